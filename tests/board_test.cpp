@@ -1,0 +1,178 @@
+#include "board.h"
+#include "support/picture.h"
+#include "support/sieve.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using ostrel::test::first_difference;
+using ostrel::test::Image;
+using ostrel::test::lines_in_cell;
+
+constexpr int side = squarecount * squaresize + 1;
+// Shows any pixel that a cell draws outside its own square.
+constexpr std::uint32_t untouched = 0x336699;
+
+// A real SDL software display surface from SDL's dummy video driver, so the
+// cells are drawn exactly as in the window, without an X server.
+class DummyScreen : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        screen = SDL_SetVideoMode(side, side, 32, SDL_SWSURFACE);
+        ASSERT_NE(screen, nullptr) << SDL_GetError();
+        SDL_FillRect(screen, nullptr,
+                     SDL_MapRGB(screen->format, 0x33, 0x66, 0x99));
+    }
+    void TearDown() override { SDL_Quit(); }
+
+    Image picture() const
+    {
+        Image image(screen->w, screen->h);
+        for (int y = 0; y < screen->h; y++) {
+            const auto *row = static_cast<const Uint8 *>(screen->pixels) +
+                              y * screen->pitch;
+            for (int x = 0; x < screen->w; x++) {
+                Uint32 pixel = 0;
+                std::memcpy(&pixel, row + x * screen->format->BytesPerPixel,
+                            screen->format->BytesPerPixel);
+                Uint8 r = 0;
+                Uint8 g = 0;
+                Uint8 b = 0;
+                SDL_GetRGB(pixel, screen->format, &r, &g, &b);
+                image.set(x, y,
+                          (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) |
+                              b);
+            }
+        }
+        return image;
+    }
+
+    SDL_Surface *screen = nullptr;
+};
+
+// Expected marks written out by hand for the cells the board's description
+// names; the picture around them is worked out from the cell rules.
+struct CellCase {
+    int i;
+    int j;
+    std::vector<int> lines; // last digits whose corner gets a line
+};
+
+void PrintTo(const CellCase &c, std::ostream *os)
+{
+    *os << "cell (" << c.i << ", " << c.j << ")";
+}
+
+class OneCell : public DummyScreen,
+                public testing::WithParamInterface<CellCase> {};
+
+TEST_P(OneCell, DrawsBorderInteriorAndPrimeLinesAndNothingElse)
+{
+    const CellCase &c = GetParam();
+    Square_draw(screen, c.i, c.j);
+
+    EXPECT_EQ(lines_in_cell(picture(), c.i, c.j), c.lines)
+        << "lines of cell (" << c.i << ", " << c.j << ")";
+
+    Image expected(side, side, untouched);
+    std::vector<bool> marks(static_cast<std::size_t>(squarecount *
+                                                     squarecount * 10));
+    const int first = (c.j * squarecount + c.i) * 10;
+    for (int digit : c.lines) {
+        marks[static_cast<std::size_t>(first + digit)] = true;
+    }
+    ostrel::test::draw_expected_cell(expected, c.i, c.j, marks);
+    const auto diff = first_difference(picture(), expected);
+    EXPECT_FALSE(diff) << "cell (" << c.i << ", " << c.j << "): " << *diff;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamedCells, OneCell,
+    testing::Values(CellCase{0, 0, {3, 7}}, CellCase{1, 0, {1, 3, 7, 9}},
+                    CellCase{squarecount - 1, squarecount - 1, {}}),
+    [](const testing::TestParamInfo<CellCase> &info) {
+        return "cell_" + std::to_string(info.param.i) + "_" +
+               std::to_string(info.param.j);
+    });
+
+TEST_F(DummyScreen, FirstCellHasItsBorderInteriorAndLineEndsWhereTheyBelong)
+{
+    Square_draw(screen, 0, 0);
+    const Image p = picture();
+    EXPECT_EQ(p.at(0, 0), ostrel::test::white) << "top-left border corner";
+    EXPECT_EQ(p.at(40, 40), ostrel::test::white) << "bottom-right corner";
+    EXPECT_EQ(p.at(41, 41), untouched) << "nothing past the border";
+    EXPECT_EQ(p.at(1, 1), ostrel::test::interior) << "interior starts at 1,1";
+    EXPECT_EQ(p.at(39, 1), ostrel::test::interior)
+        << "no line to the top-right: 9 is not prime";
+    EXPECT_EQ(p.at(2, 2), ostrel::test::interior)
+        << "no line to the top-left: 1 is not prime";
+    EXPECT_EQ(p.at(20, 20), ostrel::test::white) << "lines start at the centre";
+    EXPECT_EQ(p.at(1, 39), ostrel::test::white)
+        << "line to the bottom-left reaches the border";
+    EXPECT_EQ(p.at(39, 39), ostrel::test::white)
+        << "line to the bottom-right reaches the border";
+}
+
+TEST_F(DummyScreen, WholeBoardMarksExactlyThePrimesOfASieve)
+{
+    for (int j = 0; j < squarecount; j++) {
+        for (int i = 0; i < squarecount; i++) {
+            Square_draw(screen, i, j);
+        }
+    }
+    const Image p = picture();
+    const std::vector<bool> isprime =
+        ostrel::test::sieve(squarecount * squarecount * 10);
+
+    int lines = 0;
+    std::vector<int> empty;
+    std::vector<int> full;
+    for (int j = 0; j < squarecount; j++) {
+        for (int i = 0; i < squarecount; i++) {
+            const int first = (j * squarecount + i) * 10;
+            std::vector<int> expected;
+            for (int digit : {1, 3, 7, 9}) {
+                if (isprime[static_cast<std::size_t>(first + digit)]) {
+                    expected.push_back(digit);
+                }
+            }
+            const std::vector<int> found = lines_in_cell(p, i, j);
+            ASSERT_EQ(found, expected)
+                << "lines of cell (" << i << ", " << j << "), decade "
+                << first;
+            lines += static_cast<int>(found.size());
+            if (found.empty()) {
+                empty.push_back(first);
+            }
+            if (found.size() == 4) {
+                full.push_back(first);
+            }
+        }
+    }
+
+    Image expected(side, side, untouched);
+    ostrel::test::draw_expected_board(expected);
+    const auto diff = first_difference(p, expected);
+    EXPECT_FALSE(diff) << "whole board: " << *diff;
+
+    if (squarecount == 20) {
+        EXPECT_EQ(lines, 548) << "one line per prime below 4000 but 2 and 5";
+        EXPECT_EQ(empty.size(), 67U) << "cells without a line";
+        EXPECT_EQ(full, (std::vector<int>{10, 100, 190, 820, 1480, 1870, 2080,
+                                          3250, 3460}))
+            << "decades with four primes";
+    }
+}
+
+} // namespace

@@ -1,0 +1,66 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+
+// The program's heartbeat callback, built into this test from the program's
+// own source.
+Uint32 SDLCALL timer(Uint32 ms, void *param);
+
+namespace {
+
+class EventQueue : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0)
+            << SDL_GetError();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev) != 0) {
+        }
+    }
+    void TearDown() override { SDL_Quit(); }
+};
+
+class HeartbeatInterval : public EventQueue,
+                          public testing::WithParamInterface<Uint32> {};
+
+TEST_P(HeartbeatInterval, KeepsItsIntervalAndQueuesOneEmptyUserEvent)
+{
+    const Uint32 ms = GetParam();
+    EXPECT_EQ(timer(ms, nullptr), ms) << "the next interval stays the same";
+
+    SDL_Event ev;
+    ASSERT_EQ(SDL_PollEvent(&ev), 1) << "one event is queued";
+    EXPECT_EQ(ev.type, SDL_USEREVENT);
+    EXPECT_EQ(ev.user.code, 0) << "the event carries no data";
+    EXPECT_EQ(ev.user.data1, nullptr);
+    EXPECT_EQ(ev.user.data2, nullptr);
+    EXPECT_EQ(SDL_PollEvent(&ev), 0) << "exactly one event is queued";
+}
+
+INSTANTIATE_TEST_SUITE_P(Intervals, HeartbeatInterval,
+                         testing::Values(50U, 1U, 1000U));
+
+TEST_F(EventQueue, SdlTimerWithTheCallbackKeepsFiring)
+{
+    const SDL_TimerID id = SDL_AddTimer(50, timer, nullptr);
+    ASSERT_NE(id, nullptr) << SDL_GetError();
+    int beats = 0;
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (beats < 3 && std::chrono::steady_clock::now() < deadline) {
+        SDL_Event ev;
+        if (SDL_PollEvent(&ev) != 0) {
+            beats += ev.type == SDL_USEREVENT ? 1 : 0;
+        } else {
+            SDL_Delay(5);
+        }
+    }
+    SDL_RemoveTimer(id);
+    EXPECT_EQ(beats, 3) << "the timer fires again after each event";
+}
+
+} // namespace
