@@ -169,4 +169,78 @@ std::vector<int> lines_in_cell(const Image &image, int i, int j)
     return found;
 }
 
+int window_width()
+{
+    return squarecount * squaresize + 1;
+}
+
+int window_height()
+{
+    return squarecount * squaresize + 10;
+}
+
+int text_x(const std::string &text)
+{
+    return window_width() / 2 - (static_cast<int>(text.size()) / 2) * 8;
+}
+
+std::string upper_end()
+{
+    return std::to_string(squarecount * squarecount * 10 - 1);
+}
+
+std::string prompt_text()
+{
+    return "PRESS THE RETURN KEY TO START";
+}
+
+std::string progress_text()
+{
+    return "GRAPHING ALL PRIMES FROM 0 TO " + upper_end() + "...";
+}
+
+std::string done_text()
+{
+    return "DONE! GRAPHED ALL PRIME NUMBERS FROM 0 TO " + upper_end() + ".";
+}
+
+Image expected_prompt()
+{
+    Image image(window_width(), window_height());
+    draw_expected_text(image, text_x(prompt_text()), window_height() / 2,
+                       prompt_text());
+    return image;
+}
+
+Image expected_done()
+{
+    Image image(window_width(), window_height());
+    draw_expected_board(image);
+    draw_expected_text(image, text_x(done_text()), window_height() - 8,
+                       done_text());
+    return image;
+}
+
+Image status_strip(const Image &window)
+{
+    const int top = squarecount * squaresize + 1;
+    if (window.height <= top) {
+        return {};
+    }
+    Image strip(window.width, window.height - top);
+    for (int y = 0; y < strip.height; y++) {
+        for (int x = 0; x < strip.width; x++) {
+            strip.set(x, y, window.at(x, top + y));
+        }
+    }
+    return strip;
+}
+
+Image expected_status(const std::string &text)
+{
+    Image window(window_width(), window_height());
+    draw_expected_text(window, text_x(text), window_height() - 8, text);
+    return status_strip(window);
+}
+
 } // namespace ostrel::test

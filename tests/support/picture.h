@@ -60,6 +60,22 @@ struct Corner {
 inline constexpr Corner corners[] = {
     {1, -1, -1}, {3, -1, 1}, {7, 1, 1}, {9, 1, -1}};
 
+// The window and its three screens as the program's layout describes them:
+// the prompt centred on black, the board pass with its progress line, and
+// the finished board with the done line.
+int window_width();
+int window_height();
+int text_x(const std::string &text); // left edge of a centred text
+std::string upper_end();              // the last number on the board
+std::string prompt_text();
+std::string progress_text();
+std::string done_text();
+Image expected_prompt();
+Image expected_done();
+// The rows below the board: the empty row and the status line.
+Image status_strip(const Image &window);
+Image expected_status(const std::string &text);
+
 } // namespace ostrel::test
 
 #endif

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -98,7 +99,7 @@ Process::Process(const std::vector<std::string> &argv, const EnvChanges &env,
         posix_spawn_file_actions_adddup2(&actions, *passfd, 3);
     }
     const int rc =
-        posix_spawn(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+        posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         throw std::runtime_error("cannot start " + argv.at(0) + ": " +
