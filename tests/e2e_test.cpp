@@ -82,6 +82,9 @@ TEST_P(EndToEnd, WindowIsTitledOstrelAndSizedByTheBoard)
 {
     const Window w = app->window();
     EXPECT_EQ(x->wm_name(w), "Ostrel") << "window title";
+    if (GetParam().sets_icon_title) {
+        EXPECT_EQ(x->icon_name(w), "Ostrel") << "icon title";
+    }
     const auto [width, height] = x->size(w);
     EXPECT_EQ(width, squarecount * squaresize + 1) << "window width";
     EXPECT_EQ(height, squarecount * squaresize + 10) << "window height";

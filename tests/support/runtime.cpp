@@ -9,7 +9,7 @@ namespace ostrel::test {
 
 std::vector<Runtime> runtimes()
 {
-    return {{"classic", ""}, {"compat", OSTREL_SDL12_COMPAT_DIR}};
+    return {{"classic", "", true}, {"compat", OSTREL_SDL12_COMPAT_DIR, false}};
 }
 
 void PrintTo(const Runtime &runtime, std::ostream *os)

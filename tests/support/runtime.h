@@ -17,6 +17,9 @@ namespace ostrel::test {
 struct Runtime {
     std::string name;
     std::string libdir; // empty: the library the binary was linked with
+    // sdl12-compat passes the window title on to SDL2 but drops the icon
+    // title, which SDL2 has no place for.
+    bool sets_icon_title = true;
 };
 
 std::vector<Runtime> runtimes();
