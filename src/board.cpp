@@ -22,7 +22,8 @@ int prime(int n)
     return 1;
 }
 
-namespace {
+namespace
+{
 
 // The four last digits a prime above 5 can have, each with the corner its
 // line runs to: counter-clockwise from the top-left.
@@ -55,11 +56,10 @@ void Square_draw(SDL_Surface *screen, int i, int j)
 
     for (const Corner &c : corners) {
         if (prime(basenumber + c.digit) == 1) {
-            thickLineRGBA(screen, static_cast<Sint16>(xc),
-                          static_cast<Sint16>(yc),
-                          static_cast<Sint16>(xc + c.dx * h),
-                          static_cast<Sint16>(yc + c.dy * h), 1, 255, 255,
-                          255, 255);
+            thickLineRGBA(
+                screen, static_cast<Sint16>(xc), static_cast<Sint16>(yc),
+                static_cast<Sint16>(xc + c.dx * h),
+                static_cast<Sint16>(yc + c.dy * h), 1, 255, 255, 255, 255);
         }
     }
 

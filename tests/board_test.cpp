@@ -10,7 +10,8 @@
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using ostrel::test::first_difference;
 using ostrel::test::Image;
@@ -22,7 +23,8 @@ constexpr std::uint32_t untouched = 0x336699;
 
 // A real SDL software display surface from SDL's dummy video driver, so the
 // cells are drawn exactly as in the window, without an X server.
-class DummyScreen : public testing::Test {
+class DummyScreen : public testing::Test
+{
   protected:
     void SetUp() override
     {
@@ -33,14 +35,17 @@ class DummyScreen : public testing::Test {
         SDL_FillRect(screen, nullptr,
                      SDL_MapRGB(screen->format, 0x33, 0x66, 0x99));
     }
-    void TearDown() override { SDL_Quit(); }
+    void TearDown() override
+    {
+        SDL_Quit();
+    }
 
     Image picture() const
     {
         Image image(screen->w, screen->h);
         for (int y = 0; y < screen->h; y++) {
-            const auto *row = static_cast<const Uint8 *>(screen->pixels) +
-                              y * screen->pitch;
+            const auto *row =
+                static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch;
             for (int x = 0; x < screen->w; x++) {
                 Uint32 pixel = 0;
                 std::memcpy(&pixel, row + x * screen->format->BytesPerPixel,
@@ -73,8 +78,9 @@ void PrintTo(const CellCase &c, std::ostream *os)
     *os << "cell (" << c.i << ", " << c.j << ")";
 }
 
-class OneCell : public DummyScreen,
-                public testing::WithParamInterface<CellCase> {};
+class OneCell : public DummyScreen, public testing::WithParamInterface<CellCase>
+{
+};
 
 TEST_P(OneCell, DrawsBorderInteriorAndPrimeLinesAndNothingElse)
 {
@@ -85,8 +91,8 @@ TEST_P(OneCell, DrawsBorderInteriorAndPrimeLinesAndNothingElse)
         << "lines of cell (" << c.i << ", " << c.j << ")";
 
     Image expected(side, side, untouched);
-    std::vector<bool> marks(static_cast<std::size_t>(squarecount *
-                                                     squarecount * 10));
+    std::vector<bool> marks(
+        static_cast<std::size_t>(squarecount * squarecount * 10));
     const int first = (c.j * squarecount + c.i) * 10;
     for (int digit : c.lines) {
         marks[static_cast<std::size_t>(first + digit)] = true;
@@ -149,8 +155,7 @@ TEST_F(DummyScreen, WholeBoardMarksExactlyThePrimesOfASieve)
             }
             const std::vector<int> found = lines_in_cell(p, i, j);
             ASSERT_EQ(found, expected)
-                << "lines of cell (" << i << ", " << j << "), decade "
-                << first;
+                << "lines of cell (" << i << ", " << j << "), decade " << first;
             lines += static_cast<int>(found.size());
             if (found.empty()) {
                 empty.push_back(first);

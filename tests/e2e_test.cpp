@@ -13,7 +13,8 @@
 #include <memory>
 #include <thread>
 
-namespace {
+namespace
+{
 
 using namespace ostrel::test;
 
@@ -22,7 +23,8 @@ std::string runtime_name(const testing::TestParamInfo<Runtime> &info)
     return info.param.name;
 }
 
-class EndToEnd : public testing::TestWithParam<Runtime> {
+class EndToEnd : public testing::TestWithParam<Runtime>
+{
   protected:
     void SetUp() override
     {
@@ -38,8 +40,8 @@ class EndToEnd : public testing::TestWithParam<Runtime> {
     void expect_prompt()
     {
         std::string why;
-        ASSERT_TRUE(app->wait_for_picture(expected_prompt(), window_timeout,
-                                          &why))
+        ASSERT_TRUE(
+            app->wait_for_picture(expected_prompt(), window_timeout, &why))
             << "the prompt on black: " << why;
     }
 
@@ -59,8 +61,7 @@ class EndToEnd : public testing::TestWithParam<Runtime> {
             << what << " must not end the program; it is "
             << app->process().describe_status();
         const auto diff = first_difference(app->picture(), unchanged);
-        EXPECT_FALSE(diff) << what << " must not change the picture: "
-                           << *diff;
+        EXPECT_FALSE(diff) << what << " must not change the picture: " << *diff;
     }
 
     void close_and_expect_clean_exit()
@@ -147,8 +148,7 @@ TEST_P(EndToEnd, DoneLineReplacesTheProgressLineBelowAnEmptyRow)
     if (squarecount == 20 && squaresize == 40) {
         EXPECT_EQ(text_x(done_text()), 216);
     }
-    const auto diff =
-        first_difference(strip, expected_status(done_text()));
+    const auto diff = first_difference(strip, expected_status(done_text()));
     EXPECT_FALSE(diff) << "only the done line, nothing of the progress "
                           "line: "
                        << *diff;
@@ -193,7 +193,9 @@ const PromptInput ignored_at_prompt[] = {
 
 // Modifier keys held with Return still start the board.
 class ReturnWithModifier
-    : public testing::TestWithParam<std::tuple<Runtime, KeySym>> {};
+    : public testing::TestWithParam<std::tuple<Runtime, KeySym>>
+{
+};
 
 TEST_P(ReturnWithModifier, StartsTheBoard)
 {
@@ -216,8 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
                XKeysymToString(std::get<1>(info.param));
     });
 
-class AtPrompt
-    : public testing::TestWithParam<std::tuple<Runtime, PromptInput>> {};
+class AtPrompt : public testing::TestWithParam<std::tuple<Runtime, PromptInput>>
+{
+};
 
 TEST_P(AtPrompt, InputOtherThanReturnIsDroppedAndReturnStillStarts)
 {

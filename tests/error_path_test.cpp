@@ -6,7 +6,8 @@
 #include <chrono>
 #include <filesystem>
 
-namespace {
+namespace
+{
 
 using ostrel::test::Process;
 using ostrel::test::Runtime;
@@ -22,7 +23,9 @@ std::string absent_display()
     }
 }
 
-class ErrorPath : public testing::TestWithParam<Runtime> {};
+class ErrorPath : public testing::TestWithParam<Runtime>
+{
+};
 
 TEST_P(ErrorPath, NoWindowGivesOneErrorLineAndStatusOne)
 {
@@ -40,10 +43,10 @@ TEST_P(ErrorPath, NoWindowGivesOneErrorLineAndStatusOne)
     EXPECT_EQ(ostrel.out(), "") << "nothing on standard output";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runtimes, ErrorPath, testing::ValuesIn(ostrel::test::runtimes()),
-    [](const testing::TestParamInfo<Runtime> &info) {
-        return info.param.name;
-    });
+INSTANTIATE_TEST_SUITE_P(Runtimes, ErrorPath,
+                         testing::ValuesIn(ostrel::test::runtimes()),
+                         [](const testing::TestParamInfo<Runtime> &info) {
+                             return info.param.name;
+                         });
 
 } // namespace

@@ -8,9 +8,11 @@
 // own source.
 Uint32 SDLCALL timer(Uint32 ms, void *param);
 
-namespace {
+namespace
+{
 
-class EventQueue : public testing::Test {
+class EventQueue : public testing::Test
+{
   protected:
     void SetUp() override
     {
@@ -21,11 +23,16 @@ class EventQueue : public testing::Test {
         while (SDL_PollEvent(&ev) != 0) {
         }
     }
-    void TearDown() override { SDL_Quit(); }
+    void TearDown() override
+    {
+        SDL_Quit();
+    }
 };
 
 class HeartbeatInterval : public EventQueue,
-                          public testing::WithParamInterface<Uint32> {};
+                          public testing::WithParamInterface<Uint32>
+{
+};
 
 TEST_P(HeartbeatInterval, KeepsItsIntervalAndQueuesOneEmptyUserEvent)
 {

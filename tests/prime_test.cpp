@@ -6,7 +6,8 @@
 #include <climits>
 #include <string>
 
-namespace {
+namespace
+{
 
 struct PrimeCase {
     const char *name;
@@ -14,7 +15,9 @@ struct PrimeCase {
     int expected;
 };
 
-class PrimeTable : public testing::TestWithParam<PrimeCase> {};
+class PrimeTable : public testing::TestWithParam<PrimeCase>
+{
+};
 
 TEST_P(PrimeTable, AnswersWhetherTheNumberIsPrime)
 {

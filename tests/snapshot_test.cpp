@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using namespace ostrel::test;
 

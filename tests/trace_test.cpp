@@ -15,7 +15,8 @@
 #include <memory>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 using namespace ostrel::test;
 
@@ -24,7 +25,8 @@ constexpr int quit = 12;      // SDL_QUIT
 constexpr int userevent = 24; // SDL_USEREVENT
 constexpr int returnkey = 13; // SDLK_RETURN
 
-class Traced : public testing::TestWithParam<Runtime> {
+class Traced : public testing::TestWithParam<Runtime>
+{
   protected:
     void SetUp() override
     {
@@ -102,12 +104,12 @@ std::vector<std::string> expect_run_order(const std::vector<std::string> &c)
 {
     const int width = squarecount * squaresize + 1;
     const int height = squarecount * squaresize + 10;
-    const std::string keyreturn = wait_line(keydown) + " sym=" +
-                                  std::to_string(returnkey);
+    const std::string keyreturn =
+        wait_line(keydown) + " sym=" + std::to_string(returnkey);
     const std::vector<std::string> opening = {
         "Init 0x21",
-        "SetVideoMode " + std::to_string(width) + " " +
-            std::to_string(height) + " 0 0x10000000 ok",
+        "SetVideoMode " + std::to_string(width) + " " + std::to_string(height) +
+            " 0 0x10000000 ok",
         "SetCaption Ostrel|Ostrel", "Flip"};
     EXPECT_TRUE(c.size() > opening.size() &&
                 std::equal(opening.begin(), opening.end(), c.begin()))
@@ -119,8 +121,7 @@ std::vector<std::string> expect_run_order(const std::vector<std::string> &c)
     if (it == c.end()) {
         return {};
     }
-    for (auto w = c.begin() + static_cast<long>(opening.size()); w != it;
-         ++w) {
+    for (auto w = c.begin() + static_cast<long>(opening.size()); w != it; ++w) {
         EXPECT_EQ(w->rfind("WaitEvent 1 ", 0), 0U)
             << "the prompt only waits for events: " << *w;
     }

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace
+{
 
 bool write_png(const ostrel::test::Image &image, const std::string &path)
 {
@@ -54,8 +55,7 @@ int main(int argc, char *argv[])
         std::find_if(all.begin(), all.end(),
                      [&](const Runtime &r) { return r.name == name; });
     if (argc > 3 || runtime == all.end()) {
-        std::fprintf(stderr, "usage: %s [OUT.png] [classic|compat]\n",
-                     argv[0]);
+        std::fprintf(stderr, "usage: %s [OUT.png] [classic|compat]\n", argv[0]);
         return 2;
     }
 

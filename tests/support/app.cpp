@@ -2,9 +2,11 @@
 
 #include <stdexcept>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
-namespace {
+namespace
+{
 
 EnvChanges app_env(const XServer &x, const Runtime &runtime,
                    const EnvChanges &extra)
@@ -21,8 +23,9 @@ EnvChanges app_env(const XServer &x, const Runtime &runtime,
 
 } // namespace
 
-App::App(XServer &x, const Runtime &runtime, const EnvChanges &extra)
-    : x_(x), process_({ostrel_binary()}, app_env(x, runtime, extra))
+App::App(XServer &x, const Runtime &runtime, const EnvChanges &extra,
+         const std::vector<std::string> &command)
+    : x_(x), process_(command, app_env(x, runtime, extra))
 {
 }
 

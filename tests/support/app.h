@@ -14,15 +14,23 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 // The real program, started on an X server of the test's own with the
 // chosen SDL runtime, and the actions a person takes on its window.
-class App {
+class App
+{
   public:
-    App(XServer &x, const Runtime &runtime, const EnvChanges &extra = {});
+    // command: the program and what comes before it (a checker such as
+    // valgrind), or another program in Ostrel's place.
+    App(XServer &x, const Runtime &runtime, const EnvChanges &extra = {},
+        const std::vector<std::string> &command = {ostrel_binary()});
 
-    Process &process() { return process_; }
+    Process &process()
+    {
+        return process_;
+    }
     // The program's window, waited for until it is mapped; throws when it
     // does not appear.
     Window window();

@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 Image::Image(int w, int h, std::uint32_t fill)
     : width(w), height(h),
@@ -93,8 +94,8 @@ void draw_expected_cell(Image &image, int i, int j,
     const int top = j * squaresize;
     for (int y = top; y <= top + squaresize; y++) {
         for (int x = left; x <= left + squaresize; x++) {
-            const bool edge = x == left || x == left + squaresize ||
-                              y == top || y == top + squaresize;
+            const bool edge = x == left || x == left + squaresize || y == top ||
+                              y == top + squaresize;
             image.set(x, y, edge ? white : interior);
         }
     }
@@ -127,8 +128,7 @@ void draw_expected_text(Image &image, int x, int y, const std::string &text)
             &gfxPrimitivesFontdata[static_cast<unsigned char>(text[k]) * 8U];
         for (int row = 0; row < 8; row++) {
             for (int col = 0; col < 8; col++) {
-                if ((glyph[row] & (0x80U >> static_cast<unsigned>(col))) !=
-                    0) {
+                if ((glyph[row] & (0x80U >> static_cast<unsigned>(col))) != 0) {
                     image.set(x + static_cast<int>(k) * 8 + col, y + row,
                               white);
                 }
@@ -152,10 +152,10 @@ std::vector<int> lines_in_cell(const Image &image, int i, int j)
             if (p == white) {
                 lit++;
             } else if (p != interior) {
-                throw std::runtime_error(
-                    "cell (" + std::to_string(i) + ", " + std::to_string(j) +
-                    ") has " + hex(p) + " on the diagonal to corner " +
-                    std::to_string(c.digit));
+                throw std::runtime_error("cell (" + std::to_string(i) + ", " +
+                                         std::to_string(j) + ") has " + hex(p) +
+                                         " on the diagonal to corner " +
+                                         std::to_string(c.digit));
             }
         }
         if (lit == half - 1) {

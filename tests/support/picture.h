@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 // Colours as 0xRRGGBB.
 inline constexpr std::uint32_t black = 0x000000;
@@ -66,7 +67,7 @@ inline constexpr Corner corners[] = {
 int window_width();
 int window_height();
 int text_x(const std::string &text); // left edge of a centred text
-std::string upper_end();              // the last number on the board
+std::string upper_end();             // the last number on the board
 std::string prompt_text();
 std::string progress_text();
 std::string done_text();

@@ -16,9 +16,11 @@
 
 extern char **environ;
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
-namespace {
+namespace
+{
 
 std::string temp_file(const char *tag)
 {
@@ -98,8 +100,8 @@ Process::Process(const std::vector<std::string> &argv, const EnvChanges &env,
     if (passfd) {
         posix_spawn_file_actions_adddup2(&actions, *passfd, 3);
     }
-    const int rc =
-        posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(), envp.data());
+    const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(),
+                                envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         throw std::runtime_error("cannot start " + argv.at(0) + ": " +

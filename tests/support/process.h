@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 // Environment changes for a child: a value sets the variable, nullopt
 // removes it; everything else is inherited.
@@ -18,7 +19,8 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 // A child process whose standard output and error go to files of its own.
 // The destructor kills and reaps it if it is still there, so a failed
 // assertion never leaves it behind.
-class Process {
+class Process
+{
   public:
     // passfd, when given, is made the child's descriptor 3.
     Process(const std::vector<std::string> &argv, const EnvChanges &env,
@@ -27,7 +29,10 @@ class Process {
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
 
-    pid_t pid() const { return pid_; }
+    pid_t pid() const
+    {
+        return pid_;
+    }
     bool running();
     // Waits until the child has ended or the timeout has run out; true when
     // it has ended.

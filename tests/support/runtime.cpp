@@ -5,7 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 std::vector<Runtime> runtimes()
 {

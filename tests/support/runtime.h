@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 // An SDL 1.2 runtime the program can be run on: the classic library it was
 // linked with, or sdl12-compat over SDL2, chosen by putting its folder first

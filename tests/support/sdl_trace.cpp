@@ -13,17 +13,27 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+namespace
+{
 
 // Calls SDL makes into itself are not the program's.
 thread_local int depth = 0;
 
 struct Depth {
-    Depth() { depth++; }
-    ~Depth() { depth--; }
+    Depth()
+    {
+        depth++;
+    }
+    ~Depth()
+    {
+        depth--;
+    }
     Depth(const Depth &) = delete;
     Depth &operator=(const Depth &) = delete;
-    bool outermost() const { return depth == 1; }
+    bool outermost() const
+    {
+        return depth == 1;
+    }
 };
 
 int trace_fd()
@@ -32,7 +42,8 @@ int trace_fd()
         const char *path = std::getenv("OSTREL_TRACE");
         return path == nullptr
                    ? -1
-                   : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+                   : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                          0600);
     }();
     return fd;
 }
@@ -94,8 +105,8 @@ int SDL_Init(Uint32 flags)
 
 SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
-    static auto real = next<SDL_Surface *(*)(int, int, int, Uint32)>(
-        "SDL_SetVideoMode");
+    static auto real =
+        next<SDL_Surface *(*)(int, int, int, Uint32)>("SDL_SetVideoMode");
     const Depth d;
     SDL_Surface *r = real(width, height, bpp, flags);
     if (d.outermost()) {
@@ -182,7 +193,8 @@ SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback,
     SDL_TimerID r = real(interval, callback, param);
     if (d.outermost()) {
         record("AddTimer %u %s %s", interval,
-               param == nullptr ? "null" : "param", r != nullptr ? "ok" : "null");
+               param == nullptr ? "null" : "param",
+               r != nullptr ? "ok" : "null");
     }
     return r;
 }

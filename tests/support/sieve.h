@@ -3,7 +3,8 @@
 
 #include <vector>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 // Sieve of Eratosthenes over 0 .. limit - 1: an answer reached independently
 // of the program's trial division.

@@ -13,9 +13,11 @@
 #include <stdexcept>
 #include <thread>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
-namespace {
+namespace
+{
 
 // Windows come and go under the test (the program exits, the server ends);
 // an X error is then an answer, not a reason to end the test process.
@@ -179,7 +181,12 @@ Image XServer::capture(Window w)
     if (width == 0) {
         return {};
     }
-    XImage *x = XGetImage(display_, w, 0, 0, static_cast<unsigned>(width),
+    return capture(w, 0, 0, width, height);
+}
+
+Image XServer::capture(Window w, int left, int top, int width, int height)
+{
+    XImage *x = XGetImage(display_, w, left, top, static_cast<unsigned>(width),
                           static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (x == nullptr) {
         return {};
@@ -198,11 +205,11 @@ Image XServer::capture(Window w)
     for (int y = 0; y < height; y++) {
         for (int xx = 0; xx < width; xx++) {
             const unsigned long p = XGetPixel(x, xx, y);
-            image.set(xx, y,
-                      static_cast<std::uint32_t>(
-                          (channel(p, x->red_mask) << 16U) |
-                          (channel(p, x->green_mask) << 8U) |
-                          channel(p, x->blue_mask)));
+            image.set(
+                xx, y,
+                static_cast<std::uint32_t>((channel(p, x->red_mask) << 16U) |
+                                           (channel(p, x->green_mask) << 8U) |
+                                           channel(p, x->blue_mask)));
         }
     }
     XDestroyImage(x);

@@ -9,24 +9,32 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
-namespace ostrel::test {
+namespace ostrel::test
+{
 
 // An Xvfb of the test's own, on a display number it picks itself, so that
 // tests can run side by side; with one connection for watching and driving
 // the program the way a person at that screen would.
-class XServer {
+class XServer
+{
   public:
     explicit XServer(int width = 1280, int height = 1024);
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
 
-    const std::string &name() const { return name_; } // for DISPLAY
-    Display *display() const { return display_; }
+    const std::string &name() const
+    {
+        return name_;
+    } // for DISPLAY
+    Display *display() const
+    {
+        return display_;
+    }
 
     // The top-level window whose WM_NAME is title, if one is mapped.
     std::optional<Window> find_window(const std::string &title);
@@ -36,6 +44,7 @@ class XServer {
     std::pair<int, int> size(Window w);
     // What the window shows, as the server has it.
     Image capture(Window w);
+    Image capture(Window w, int x, int y, int width, int height);
 
     // Input through the XTest extension: real key events from the server,
     // into the window that has the focus.
