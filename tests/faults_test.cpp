@@ -123,8 +123,19 @@ TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
     ASSERT_TRUE(app.wait_for_picture(expected_done(), board_timeout, &why))
         << "the finished window is still exact: " << why;
 
-    app.request_close();
-    ASSERT_TRUE(app.process().wait_for_exit(exit_timeout));
+    // sdl12-compat can lose a close request that comes while the flood is
+    // still being taken from its queue, as SDL may drop events when its
+    // queue is full; the window must still close when asked again.
+    int requests = 0;
+    const bool ended = wait_until(
+        [&] {
+            app.request_close();
+            requests++;
+            return app.process().wait_for_exit(std::chrono::seconds(3));
+        },
+        exit_timeout, std::chrono::milliseconds(0));
+    ASSERT_TRUE(ended) << "the window closes after the flood";
+    std::printf("flood: the run ended after %d close request(s)\n", requests);
     EXPECT_EQ(app.process().exit_code(), 0) << app.process().describe_status();
 }
 
