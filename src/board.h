@@ -3,8 +3,10 @@
 
 #include <SDL_video.h>
 
-inline constexpr int squarecount = 20; // cells along each side of the board
-inline constexpr int squaresize = 40;  // edge of one cell, in pixels
+// Chosen when the program is built (OSTREL_SQUARECOUNT, OSTREL_SQUARESIZE);
+// the build checks that the window and the numbers fit their types.
+inline constexpr int squarecount = OSTREL_SQUARECOUNT; // cells along each side
+inline constexpr int squaresize = OSTREL_SQUARESIZE;   // cell edge, in pixels
 
 // 1 when n is prime, 0 otherwise.
 int prime(int n);

@@ -102,32 +102,56 @@ TEST_P(OneCell, DrawsBorderInteriorAndPrimeLinesAndNothingElse)
     EXPECT_FALSE(diff) << "cell (" << c.i << ", " << c.j << "): " << *diff;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NamedCells, OneCell,
-    testing::Values(CellCase{0, 0, {3, 7}}, CellCase{1, 0, {1, 3, 7, 9}},
-                    CellCase{squarecount - 1, squarecount - 1, {}}),
-    [](const testing::TestParamInfo<CellCase> &info) {
-        return "cell_" + std::to_string(info.param.i) + "_" +
-               std::to_string(info.param.j);
-    });
+// The first two cells stand for the same decades on a board of any size;
+// the last cell's marks come from the sieve.
+std::vector<CellCase> named_cells()
+{
+    std::vector<CellCase> cells = {{0, 0, {3, 7}}};
+    if (squarecount > 1) {
+        cells.push_back({1, 0, {1, 3, 7, 9}});
+    }
+    const int last = squarecount - 1;
+    const std::vector<bool> isprime =
+        ostrel::test::sieve(squarecount * squarecount * 10);
+    std::vector<int> lines;
+    for (int digit : {1, 3, 7, 9}) {
+        if (isprime[static_cast<std::size_t>((last * squarecount + last) * 10 +
+                                             digit)]) {
+            lines.push_back(digit);
+        }
+    }
+    cells.push_back({last, last, lines});
+    return cells;
+}
+
+INSTANTIATE_TEST_SUITE_P(NamedCells, OneCell, testing::ValuesIn(named_cells()),
+                         [](const testing::TestParamInfo<CellCase> &info) {
+                             return "cell_" + std::to_string(info.param.i) +
+                                    "_" + std::to_string(info.param.j);
+                         });
 
 TEST_F(DummyScreen, FirstCellHasItsBorderInteriorAndLineEndsWhereTheyBelong)
 {
     Square_draw(screen, 0, 0);
     const Image p = picture();
+    const int s = squaresize;
+    const int h = squaresize / 2;
     EXPECT_EQ(p.at(0, 0), ostrel::test::white) << "top-left border corner";
-    EXPECT_EQ(p.at(40, 40), ostrel::test::white) << "bottom-right corner";
-    EXPECT_EQ(p.at(41, 41), untouched) << "nothing past the border";
+    EXPECT_EQ(p.at(s, s), ostrel::test::white) << "bottom-right corner";
+    EXPECT_EQ(p.at(s + 1, s + 1), untouched) << "nothing past the border";
     EXPECT_EQ(p.at(1, 1), ostrel::test::interior) << "interior starts at 1,1";
-    EXPECT_EQ(p.at(39, 1), ostrel::test::interior)
+    EXPECT_EQ(p.at(2 * h - 1, 1), ostrel::test::interior)
         << "no line to the top-right: 9 is not prime";
     EXPECT_EQ(p.at(2, 2), ostrel::test::interior)
         << "no line to the top-left: 1 is not prime";
-    EXPECT_EQ(p.at(20, 20), ostrel::test::white) << "lines start at the centre";
-    EXPECT_EQ(p.at(1, 39), ostrel::test::white)
+    EXPECT_EQ(p.at(h, h), ostrel::test::white) << "lines start at the centre";
+    EXPECT_EQ(p.at(1, 2 * h - 1), ostrel::test::white)
         << "line to the bottom-left reaches the border";
-    EXPECT_EQ(p.at(39, 39), ostrel::test::white)
+    EXPECT_EQ(p.at(2 * h - 1, 2 * h - 1), ostrel::test::white)
         << "line to the bottom-right reaches the border";
+    if (squarecount == 20 && squaresize == 40) {
+        EXPECT_EQ(h, 20) << "centre of the first cell at (20, 20)";
+    }
 }
 
 TEST_F(DummyScreen, WholeBoardMarksExactlyThePrimesOfASieve)

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -52,8 +53,10 @@ std::string read_display_number(int fd, std::chrono::milliseconds timeout)
 
 } // namespace
 
-XServer::XServer(int width, int height)
+XServer::XServer()
 {
+    const int width = std::max(1280, window_width());
+    const int height = std::max(1024, window_height());
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe: " + std::string(strerror(errno)));

@@ -22,7 +22,8 @@ namespace ostrel::test
 class XServer
 {
   public:
-    explicit XServer(int width = 1280, int height = 1024);
+    // A screen of 1280 x 1024, or larger where the program's window needs it.
+    XServer();
     ~XServer();
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
