@@ -11,6 +11,7 @@
 #include "support/xserver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <unistd.h>
@@ -190,6 +191,33 @@ TEST_P(Traced, QuitDuringTheBoardPassWaitsForTheDoneLine)
 {
     app->press(XK_Return);
     app->request_close();
+    const auto flips = [&] {
+        const auto c = calls();
+        return std::count(c.begin(), c.end(), "Flip");
+    };
+    ASSERT_TRUE(wait_until(
+        [&] {
+            return !app->process().running() ||
+                   flips() == squarecount * squarecount + 2;
+        },
+        board_timeout))
+        << "the board pass ends";
+    if (!app->process().wait_for_exit(std::chrono::seconds(5))) {
+        // SDL drops what comes while its queue is full, and nobody empties
+        // it during the pass: a pass slower than the queue's worth of
+        // heartbeats loses the close request. Only then may it be lost.
+        const auto p = pushes();
+        const auto refused =
+            std::count_if(p.begin(), p.end(), [](const std::string &line) {
+                return line.find("-> -1") != std::string::npos;
+            });
+        EXPECT_GT(refused, 0) << "the close request was lost although "
+                                 "SDL's queue never filled";
+        std::printf("SDL's queue filled during the pass (%ld heartbeats "
+                    "refused) and dropped the close request; asking again\n",
+                    static_cast<long>(refused));
+        app->request_close();
+    }
     finish_and_close();
     expect_run_order(calls());
 }
