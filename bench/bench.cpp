@@ -43,9 +43,8 @@ bool any_white(const Image &image)
 
 bool ostrel_done(XServer &x, Window w)
 {
-    const int top = squarecount * squaresize + 1;
-    return rows(x, w, top, window_height() - top) ==
-           expected_status(done_text());
+    static const Image done = expected_status(done_text());
+    return rows(x, w, status_top(), done.height) == done;
 }
 
 bool bare_done(XServer &x, Window w)

@@ -102,6 +102,19 @@ TEST_P(OneCell, DrawsBorderInteriorAndPrimeLinesAndNothingElse)
     EXPECT_FALSE(diff) << "cell (" << c.i << ", " << c.j << "): " << *diff;
 }
 
+// The last digits of cell (i, j)'s decade that the sieve finds prime.
+std::vector<int> sieve_lines(int i, int j, const std::vector<bool> &isprime)
+{
+    std::vector<int> lines;
+    for (int digit : {1, 3, 7, 9}) {
+        if (isprime[static_cast<std::size_t>((j * squarecount + i) * 10 +
+                                             digit)]) {
+            lines.push_back(digit);
+        }
+    }
+    return lines;
+}
+
 // The first two cells stand for the same decades on a board of any size;
 // the last cell's marks come from the sieve.
 std::vector<CellCase> named_cells()
@@ -111,16 +124,10 @@ std::vector<CellCase> named_cells()
         cells.push_back({1, 0, {1, 3, 7, 9}});
     }
     const int last = squarecount - 1;
-    const std::vector<bool> isprime =
-        ostrel::test::sieve(squarecount * squarecount * 10);
-    std::vector<int> lines;
-    for (int digit : {1, 3, 7, 9}) {
-        if (isprime[static_cast<std::size_t>((last * squarecount + last) * 10 +
-                                             digit)]) {
-            lines.push_back(digit);
-        }
-    }
-    cells.push_back({last, last, lines});
+    cells.push_back(
+        {last, last,
+         sieve_lines(last, last,
+                     ostrel::test::sieve(squarecount * squarecount * 10))});
     return cells;
 }
 
@@ -171,12 +178,7 @@ TEST_F(DummyScreen, WholeBoardMarksExactlyThePrimesOfASieve)
     for (int j = 0; j < squarecount; j++) {
         for (int i = 0; i < squarecount; i++) {
             const int first = (j * squarecount + i) * 10;
-            std::vector<int> expected;
-            for (int digit : {1, 3, 7, 9}) {
-                if (isprime[static_cast<std::size_t>(first + digit)]) {
-                    expected.push_back(digit);
-                }
-            }
+            const std::vector<int> expected = sieve_lines(i, j, isprime);
             const std::vector<int> found = lines_in_cell(p, i, j);
             ASSERT_EQ(found, expected)
                 << "lines of cell (" << i << ", " << j << "), decade " << first;

@@ -121,12 +121,9 @@ TEST_P(EndToEnd, FinishedBoardIsExactlyThePictureOfItsRules)
     const Image shown = app->picture();
     Image board(window_width(), window_height());
     draw_expected_board(board);
-    for (int y = 0; y <= squarecount * squaresize; y++) {
-        for (int x0 = 0; x0 < window_width(); x0++) {
-            ASSERT_EQ(hex(shown.at(x0, y)), hex(board.at(x0, y)))
-                << "board pixel (" << x0 << ", " << y << ")";
-        }
-    }
+    const auto board_diff = first_difference(crop_rows(shown, 0, status_top()),
+                                             crop_rows(board, 0, status_top()));
+    ASSERT_FALSE(board_diff) << "board " << *board_diff;
     const auto diff = first_difference(shown, expected_done());
     EXPECT_FALSE(diff) << "the whole finished window: " << *diff;
 }

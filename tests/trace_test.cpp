@@ -54,31 +54,36 @@ class Traced : public testing::TestWithParam<Runtime>
         unlink(tracepath.c_str());
     }
 
+    template <typename Keep> std::vector<std::string> lines(Keep keep) const
+    {
+        std::vector<std::string> kept;
+        std::ifstream in(tracepath);
+        for (std::string line; std::getline(in, line);) {
+            if (keep(line)) {
+                kept.push_back(line);
+            }
+        }
+        return kept;
+    }
+
+    static bool is_push(const std::string &line)
+    {
+        return line.rfind("PushEvent", 0) == 0;
+    }
+
     // The program's calls, without the heartbeat's pushes from the timer
     // thread, which interleave anywhere.
     std::vector<std::string> calls() const
     {
-        std::vector<std::string> lines;
-        std::ifstream in(tracepath);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("PushEvent", 0) != 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return lines([](const std::string &l) { return !is_push(l); });
     }
 
+    // The heartbeat's start and its pushes.
     std::vector<std::string> pushes() const
     {
-        std::vector<std::string> lines;
-        std::ifstream in(tracepath);
-        for (std::string line; std::getline(in, line);) {
-            if (line.rfind("PushEvent", 0) == 0 ||
-                line.rfind("AddTimer", 0) == 0) {
-                lines.push_back(line);
-            }
-        }
-        return lines;
+        return lines([](const std::string &l) {
+            return is_push(l) || l.rfind("AddTimer", 0) == 0;
+        });
     }
 
     void finish_and_close()

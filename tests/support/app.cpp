@@ -76,7 +76,9 @@ bool App::wait_for_status(const std::string &text,
     std::optional<std::string> diff;
     const bool shown = wait_until(
         [&] {
-            diff = first_difference(status_strip(picture()), expected);
+            diff = first_difference(x_.capture(window(), 0, status_top(),
+                                               expected.width, expected.height),
+                                    expected);
             return !diff;
         },
         timeout);

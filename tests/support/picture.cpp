@@ -194,11 +194,6 @@ std::string prompt_text()
     return "PRESS THE RETURN KEY TO START";
 }
 
-std::string progress_text()
-{
-    return "GRAPHING ALL PRIMES FROM 0 TO " + upper_end() + "...";
-}
-
 std::string done_text()
 {
     return "DONE! GRAPHED ALL PRIME NUMBERS FROM 0 TO " + upper_end() + ".";
@@ -221,19 +216,27 @@ Image expected_done()
     return image;
 }
 
-Image status_strip(const Image &window)
+int status_top()
 {
-    const int top = squarecount * squaresize + 1;
-    if (window.height <= top) {
+    return squarecount * squaresize + 1;
+}
+
+Image crop_rows(const Image &image, int top, int count)
+{
+    if (top < 0 || count <= 0 || top + count > image.height) {
         return {};
     }
-    Image strip(window.width, window.height - top);
-    for (int y = 0; y < strip.height; y++) {
-        for (int x = 0; x < strip.width; x++) {
-            strip.set(x, y, window.at(x, top + y));
-        }
-    }
-    return strip;
+    Image rows(image.width, count);
+    const auto first =
+        image.pixels.begin() + static_cast<std::ptrdiff_t>(top) * image.width;
+    std::copy(first, first + static_cast<std::ptrdiff_t>(count) * image.width,
+              rows.pixels.begin());
+    return rows;
+}
+
+Image status_strip(const Image &window)
+{
+    return crop_rows(window, status_top(), window.height - status_top());
 }
 
 Image expected_status(const std::string &text)

@@ -69,10 +69,13 @@ int window_height();
 int text_x(const std::string &text); // left edge of a centred text
 std::string upper_end();             // the last number on the board
 std::string prompt_text();
-std::string progress_text();
 std::string done_text();
 Image expected_prompt();
 Image expected_done();
+// The first row below the board: the empty row, then the status line.
+int status_top();
+// Rows top .. top + count - 1 of an image, at its full width.
+Image crop_rows(const Image &image, int top, int count);
 // The rows below the board: the empty row and the status line.
 Image status_strip(const Image &window);
 Image expected_status(const std::string &text);

@@ -118,31 +118,32 @@ void XServer::kill()
     xvfb_->wait_for_exit(std::chrono::seconds(10));
 }
 
-bool XServer::alive()
+namespace
 {
-    return xvfb_->running();
+
+// XFetchName and XGetIconName hand out a copy the caller must free.
+std::string window_text(Display *display, Window w,
+                        Status (*fetch)(Display *, Window, char **))
+{
+    char *text = nullptr;
+    std::string result;
+    if (fetch(display, w, &text) != 0 && text != nullptr) {
+        result = text;
+        XFree(text);
+    }
+    return result;
 }
+
+} // namespace
 
 std::string XServer::wm_name(Window w)
 {
-    char *name = nullptr;
-    std::string result;
-    if (XFetchName(display_, w, &name) != 0 && name != nullptr) {
-        result = name;
-        XFree(name);
-    }
-    return result;
+    return window_text(display_, w, XFetchName);
 }
 
 std::string XServer::icon_name(Window w)
 {
-    char *name = nullptr;
-    std::string result;
-    if (XGetIconName(display_, w, &name) != 0 && name != nullptr) {
-        result = name;
-        XFree(name);
-    }
-    return result;
+    return window_text(display_, w, XGetIconName);
 }
 
 std::optional<Window> XServer::find_window(const std::string &title)

@@ -57,7 +57,6 @@ class XServer
 
     // Ends the server under the program's feet; our connection goes first.
     void kill();
-    bool alive();
 
   private:
     std::unique_ptr<Process> xvfb_;
