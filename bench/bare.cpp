@@ -1,8 +1,9 @@
 // The least a program can do in the shape of Ostrel, for the benchmark to
-// measure it against: the same window, the same waits and heartbeat, one
-// flip per cell, and nothing drawn but a mark for the benchmark to see.
+// measure it against: the same window, the same waits and heartbeat callback,
+// one flip per cell, and nothing drawn but a mark for the benchmark to see.
 
 #include "board.h"
+#include "timer.h"
 
 #include <SDL.h>
 
@@ -11,14 +12,6 @@ static void Mark_draw(SDL_Surface *screen, int y)
 {
     SDL_Rect row{0, static_cast<Sint16>(y), static_cast<Uint16>(screen->w), 1};
     SDL_FillRect(screen, &row, SDL_MapRGB(screen->format, 255, 255, 255));
-}
-
-static Uint32 SDLCALL beat(Uint32 ms, void * /*param*/)
-{
-    SDL_Event ev{};
-    ev.type = SDL_USEREVENT;
-    SDL_PushEvent(&ev);
-    return ms;
 }
 
 int main(int /*argc*/, char * /*argv*/[])
@@ -42,7 +35,7 @@ int main(int /*argc*/, char * /*argv*/[])
     }
 
     SDL_FillRect(screen, nullptr, 0);
-    const SDL_TimerID id = SDL_AddTimer(50, beat, nullptr);
+    const SDL_TimerID id = SDL_AddTimer(50, timer, nullptr);
     for (int n = 0; n < squarecount * squarecount; n++) {
         if (n == squarecount * squarecount - 1) {
             Mark_draw(screen, HEIGHT - 1);

@@ -5,9 +5,11 @@
 // /proc. With --soak, instead leaves Ostrel at the done line for a long time
 // and reports memory, heartbeat and the final close.
 
-#include "board.h"
-#include "support/app.h"
+#include "driver/ostrel.h"
+#include "driver/screen.h"
+#include "xdrive/wait.h"
 
+#include <SDL_events.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,10 @@
 namespace
 {
 
-using namespace ostrel::test;
+using namespace ostrel::driver;
+using xdrive::Image;
+using xdrive::wait_until;
+using xdrive::XServer;
 using clock_type = std::chrono::steady_clock;
 
 struct Subject {
@@ -37,13 +42,13 @@ Image rows(XServer &x, Window w, int top, int count)
 
 bool any_white(const Image &image)
 {
-    return std::find(image.pixels.begin(), image.pixels.end(), white) !=
+    return std::find(image.pixels.begin(), image.pixels.end(), xdrive::white) !=
            image.pixels.end();
 }
 
 bool ostrel_done(XServer &x, Window w)
 {
-    static const Image done = expected_status(done_text());
+    static const Image done = status_picture(done_text());
     return rows(x, w, status_top(), done.height) == done;
 }
 
@@ -95,10 +100,12 @@ struct Sample {
 
 Sample run_once(const Subject &s, const Runtime &runtime, int idle_seconds)
 {
-    XServer x;
+    XServer x(server_options());
     Sample r;
     const auto t0 = clock_type::now();
-    App app(x, runtime, {}, {s.binary});
+    OstrelOptions options;
+    options.command = {s.binary};
+    Ostrel app(x, runtime, options);
     const Window w = app.window();
     const int middle = window_height() / 2;
     if (!wait_until([&] { return any_white(rows(x, w, middle, 8)); },
@@ -178,10 +185,9 @@ int bench(int runs, int idle_seconds)
             b.push_back(run_once(bare, runtime, idle_seconds));
         }
         const auto field = [](const std::vector<Sample> &s, double Sample::*m) {
-            std::vector<double> v;
-            for (const Sample &x : s) {
-                v.push_back(x.*m);
-            }
+            std::vector<double> v(s.size());
+            std::transform(s.begin(), s.end(), v.begin(),
+                           [m](const Sample &x) { return x.*m; });
             return v;
         };
         std::printf("%s runtime:            %-28s %-28s\n",
@@ -204,23 +210,16 @@ int bench(int runs, int idle_seconds)
 int soak(int seconds)
 {
     const Runtime runtime = runtimes().front();
-    char path[] = "/tmp/ostrel-soak-XXXXXX";
-    const int fd = mkstemp(path);
-    if (fd < 0) {
-        return 1;
+    XServer x(server_options());
+    OstrelOptions options;
+    options.traced = true;
+    Ostrel app(x, runtime, options);
+    Step step = app.reach_prompt();
+    if (step) {
+        step = app.finish_board();
     }
-    close(fd);
-    XServer x;
-    App app(x, runtime,
-            {{"LD_PRELOAD", OSTREL_TRACE_LIBRARY}, {"OSTREL_TRACE", path}});
-    std::string why;
-    if (!app.wait_for_picture(expected_prompt(), window_timeout, &why)) {
-        std::fprintf(stderr, "no prompt: %s\n", why.c_str());
-        return 1;
-    }
-    app.press(XK_Return);
-    if (!app.wait_for_status(done_text(), board_timeout, &why)) {
-        std::fprintf(stderr, "no done line: %s\n", why.c_str());
+    if (!step) {
+        std::fprintf(stderr, "soak: %s\n", step.why.c_str());
         return 1;
     }
     const pid_t pid = app.process().pid();
@@ -242,19 +241,10 @@ int soak(int seconds)
     app.request_close();
     const bool ended = app.process().wait_for_exit(exit_timeout);
 
-    long long pushed = 0;
-    long long refused = 0;
-    long long taken = 0;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("PushEvent type=24", 0) == 0) {
-            pushed++;
-            refused += line.find("-> -1") != std::string::npos ? 1 : 0;
-        } else if (line == "WaitEvent 1 type=24") {
-            taken++;
-        }
-    }
-    unlink(path);
+    const Trace trace = app.trace();
+    const long long pushed = static_cast<long long>(trace.pushes().size()) - 1;
+    const long long refused = trace.refused_pushes();
+    const long long taken = trace.count(wait_line(SDL_USEREVENT));
     std::printf("  resident first %lld KiB, last %lld KiB: %s\n", first, last,
                 last <= first ? "no growth" : "GREW");
     std::printf("  heartbeat: %lld pushed, %lld refused (queue full), %lld "

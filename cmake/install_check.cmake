@@ -27,15 +27,18 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "the manual page does not render cleanly: ${err}")
 endif()
 
-# Without a display the installed program takes its error path.
+# Without a display the installed program takes its error path, whatever
+# driver SDL falls back to.
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-          SDL_VIDEODRIVER=x11 "${PREFIX}/bin/ostrel"
-  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT rc EQUAL 1 OR NOT err STREQUAL "Error while opening the SDL window!\n"
-   OR NOT out STREQUAL "")
+          --unset=SDL_VIDEODRIVER "${PREFIX}/bin/ostrel"
+  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+# A terminal driver's set-up and restore sequences may come before on the
+# standard output, and a library's own lines on the standard error; the
+# error line is the last.
+if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)Error while opening the SDL window!\n$")
   message(FATAL_ERROR "installed ostrel without a display: status ${rc}, "
-                      "stdout '${out}', stderr '${err}'")
+                      "stderr '${err}'")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed program, desktop entry and manual page are sound")

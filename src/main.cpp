@@ -1,90 +1,166 @@
 #include "board.h"
+#include "timer.h"
 
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
-// Runs on SDL's timer thread, so it touches nothing of ours and only queues
-// an event, which SDL allows from any thread.
-Uint32 SDLCALL timer(Uint32 ms, void * /*param*/)
+namespace
 {
-    SDL_Event ev{};
-    ev.type = SDL_USEREVENT;
-    SDL_PushEvent(&ev);
-    return ms;
+
+constexpr int WIDTH = squarecount * squaresize + 1;   // window, in pixels
+constexpr int HEIGHT = squarecount * squaresize + 10; // board and status line
+constexpr int lastnumber = squarecount * squarecount * 10 - 1;
+
+// Ctrl+C, kill and Ctrl+\ end the run at once, whatever it is waiting for
+// (SDL would turn the first two into a quit request that the prompt drops,
+// and its own handler for the third shuts SDL down inside the signal, which
+// can hang on the X connection). Back to the default action and raised
+// again, so the caller sees death by that signal; both calls are
+// async-signal-safe.
+extern "C" void Signal_end(int sig)
+{
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
 }
 
-// Centres text on the window's width in the 8-pixel font; a text of odd
-// length stands half a glyph right of the exact centre.
-static void Text_draw(SDL_Surface *screen, const char *text, int width, int y)
+// Before SDL_Init: SDL leaves a handler alone that is already there.
+void Signals_catch()
 {
-    const int length = static_cast<int>(std::strlen(text));
-    const int x = width / 2 - (length / 2) * 8;
-    stringRGBA(screen, static_cast<Sint16>(x), static_cast<Sint16>(y), text,
-               255, 255, 255, 255);
+    for (const int sig : {SIGINT, SIGTERM, SIGQUIT}) {
+        std::signal(sig, Signal_end);
+    }
 }
 
-int main(int /*argc*/, char * /*argv*/[])
+// Left to itself, SDL falls back to a driver that shows no window (dummy,
+// offscreen) or draws characters into the terminal (aalib, caca) when it
+// reaches no display. Unless the user chose the driver, that is no window.
+bool Driver_shows_window()
 {
-    const int WIDTH = squarecount * squaresize + 1;
-    const int HEIGHT = squarecount * squaresize + 10;
-    const int lastnumber = squarecount * squarecount * 10 - 1;
-    SDL_Event ev;
-    char textdisplay[100];
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+        return true;
+    }
+    char name[32];
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr) {
+        return false;
+    }
+    for (const char *fallback : {"dummy", "offscreen", "aalib", "caca"}) {
+        if (std::strcmp(name, fallback) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
 
-    // Open the window: the one failure the program reports.
+// The one failure the program reports. SDL is shut down first: a terminal
+// driver gets the terminal back as it was, and the error line comes last.
+SDL_Surface *Window_open()
+{
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    SDL_Surface *screen = SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_ANYFORMAT);
+    SDL_Surface *screen = nullptr;
+    if (Driver_shows_window()) {
+        screen = SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_ANYFORMAT);
+    }
     if (screen == nullptr) {
+        SDL_Quit();
         std::fputs("Error while opening the SDL window!\n", stderr);
         std::exit(1);
     }
     SDL_WM_SetCaption("Ostrel", "Ostrel");
+    return screen;
+}
 
-    // Start prompt, over the surface as SDL opened it.
-    std::snprintf(textdisplay, sizeof textdisplay,
-                  "PRESS THE RETURN KEY TO START");
-    Text_draw(screen, textdisplay, WIDTH, HEIGHT / 2);
-    SDL_Flip(screen);
+// Centres text on the window's width in the 8-pixel font; a text of odd
+// length stands half a glyph right of the exact centre.
+void Text_draw(SDL_Surface *screen, const char *text, int y)
+{
+    const int length = static_cast<int>(std::strlen(text));
+    const int x = WIDTH / 2 - (length / 2) * 8;
+    stringRGBA(screen, static_cast<Sint16>(x), static_cast<Sint16>(y), text,
+               255, 255, 255, 255);
+}
 
-    // Only Return starts the board; quit requests are dropped here too.
+// The surface still holds the picture; some window systems (SDL2 under
+// sdl12-compat) leave putting it back after an exposure to the program.
+void Exposure_repaint(SDL_Surface *screen, const SDL_Event &ev)
+{
+    if (ev.type == SDL_VIDEOEXPOSE) {
+        SDL_Flip(screen);
+    }
+}
+
+// Only Return starts the board; quit requests are dropped here too.
+void Return_wait(SDL_Surface *screen)
+{
+    SDL_Event ev;
     while (SDL_WaitEvent(&ev) != 0 &&
            !(ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_RETURN)) {
+        Exposure_repaint(screen, ev);
     }
+}
 
-    // Clear the window and write the progress line; the first cell's flip
-    // puts it on the screen.
-    boxRGBA(screen, 0, 0, static_cast<Sint16>(WIDTH),
-            static_cast<Sint16>(HEIGHT), 0, 0, 0, 255);
-    std::snprintf(textdisplay, sizeof textdisplay,
-                  "GRAPHING ALL PRIMES FROM 0 TO %d...", lastnumber);
-    Text_draw(screen, textdisplay, WIDTH, HEIGHT - 8);
-
-    // Heartbeat from here until shutdown.
-    const SDL_TimerID id = SDL_AddTimer(50, timer, nullptr);
-
-    // Board pass, row by row from the top; no event is read until it ends.
+// Row by row from the top; no event is read until it ends.
+void Board_draw(SDL_Surface *screen)
+{
     for (int j = 0; j < squarecount; j++) {
         for (int i = 0; i < squarecount; i++) {
             Square_draw(screen, i, j);
         }
     }
+}
+
+// Only a quit request ends the run; keys and the heartbeat are dropped.
+void Quit_wait(SDL_Surface *screen)
+{
+    SDL_Event ev;
+    while (SDL_WaitEvent(&ev) != 0 && ev.type != SDL_QUIT) {
+        Exposure_repaint(screen, ev);
+    }
+}
+
+} // namespace
+
+int main(int /*argc*/, char * /*argv*/[])
+{
+    char textdisplay[100];
+
+    // Signals end the run in every phase.
+    Signals_catch();
+
+    // Open the window, or say that it cannot be opened and exit 1.
+    SDL_Surface *screen = Window_open();
+
+    // Start prompt, over the surface as SDL opened it.
+    std::snprintf(textdisplay, sizeof textdisplay,
+                  "PRESS THE RETURN KEY TO START");
+    Text_draw(screen, textdisplay, HEIGHT / 2);
+    SDL_Flip(screen);
+    Return_wait(screen);
+
+    // Clear the window and write the progress line; the first cell's flip
+    // puts it on the screen.
+    boxRGBA(screen, 0, 0, WIDTH, HEIGHT, 0, 0, 0, 255);
+    std::snprintf(textdisplay, sizeof textdisplay,
+                  "GRAPHING ALL PRIMES FROM 0 TO %d...", lastnumber);
+    Text_draw(screen, textdisplay, HEIGHT - 8);
+
+    // Heartbeat from here until shutdown, beside the board pass.
+    const SDL_TimerID id = SDL_AddTimer(50, timer, nullptr);
+    Board_draw(screen);
 
     // Replace the progress line by the done line.
-    boxRGBA(screen, 0, static_cast<Sint16>(HEIGHT - 9),
-            static_cast<Sint16>(WIDTH), static_cast<Sint16>(HEIGHT), 0, 0, 0,
-            255);
+    boxRGBA(screen, 0, HEIGHT - 9, WIDTH, HEIGHT, 0, 0, 0, 255);
     std::snprintf(textdisplay, sizeof textdisplay,
                   "DONE! GRAPHED ALL PRIME NUMBERS FROM 0 TO %d.", lastnumber);
-    Text_draw(screen, textdisplay, WIDTH, HEIGHT - 8);
+    Text_draw(screen, textdisplay, HEIGHT - 8);
     SDL_Flip(screen);
-
-    // Only a quit request ends the run.
-    while (SDL_WaitEvent(&ev) != 0 && ev.type != SDL_QUIT) {
-    }
+    Quit_wait(screen);
 
     // Shutdown.
     SDL_RemoveTimer(id);

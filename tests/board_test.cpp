@@ -1,6 +1,6 @@
 #include "board.h"
-#include "support/picture.h"
-#include "support/sieve.h"
+#include "expected.h"
+#include "sieve.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,9 +13,13 @@
 namespace
 {
 
-using ostrel::test::first_difference;
-using ostrel::test::Image;
-using ostrel::test::lines_in_cell;
+using ostrel::expected::interior;
+using ostrel::expected::lines_in_cell;
+using ostrel::expected::sieve;
+using ostrel::expected::sieve_lines;
+using xdrive::first_difference;
+using xdrive::Image;
+using xdrive::white;
 
 constexpr int side = squarecount * squaresize + 1;
 // Shows any pixel that a cell draws outside its own square.
@@ -44,11 +48,13 @@ class DummyScreen : public testing::Test
     {
         Image image(screen->w, screen->h);
         for (int y = 0; y < screen->h; y++) {
-            const auto *row =
-                static_cast<const Uint8 *>(screen->pixels) + y * screen->pitch;
+            const auto *row = static_cast<const Uint8 *>(screen->pixels) +
+                              static_cast<std::ptrdiff_t>(y) * screen->pitch;
             for (int x = 0; x < screen->w; x++) {
                 Uint32 pixel = 0;
-                std::memcpy(&pixel, row + x * screen->format->BytesPerPixel,
+                std::memcpy(&pixel,
+                            row + static_cast<std::ptrdiff_t>(x) *
+                                      screen->format->BytesPerPixel,
                             screen->format->BytesPerPixel);
                 Uint8 r = 0;
                 Uint8 g = 0;
@@ -95,24 +101,12 @@ TEST_P(OneCell, DrawsBorderInteriorAndPrimeLinesAndNothingElse)
         static_cast<std::size_t>(squarecount * squarecount * 10));
     const int first = (c.j * squarecount + c.i) * 10;
     for (int digit : c.lines) {
-        marks[static_cast<std::size_t>(first + digit)] = true;
+        const int n = first + digit;
+        marks[static_cast<std::size_t>(n)] = true;
     }
-    ostrel::test::draw_expected_cell(expected, c.i, c.j, marks);
+    ostrel::expected::draw_cell(expected, c.i, c.j, marks);
     const auto diff = first_difference(picture(), expected);
     EXPECT_FALSE(diff) << "cell (" << c.i << ", " << c.j << "): " << *diff;
-}
-
-// The last digits of cell (i, j)'s decade that the sieve finds prime.
-std::vector<int> sieve_lines(int i, int j, const std::vector<bool> &isprime)
-{
-    std::vector<int> lines;
-    for (int digit : {1, 3, 7, 9}) {
-        if (isprime[static_cast<std::size_t>((j * squarecount + i) * 10 +
-                                             digit)]) {
-            lines.push_back(digit);
-        }
-    }
-    return lines;
 }
 
 // The first two cells stand for the same decades on a board of any size;
@@ -126,8 +120,7 @@ std::vector<CellCase> named_cells()
     const int last = squarecount - 1;
     cells.push_back(
         {last, last,
-         sieve_lines(last, last,
-                     ostrel::test::sieve(squarecount * squarecount * 10))});
+         sieve_lines(last, last, sieve(squarecount * squarecount * 10))});
     return cells;
 }
 
@@ -143,22 +136,19 @@ TEST_F(DummyScreen, FirstCellHasItsBorderInteriorAndLineEndsWhereTheyBelong)
     const Image p = picture();
     const int s = squaresize;
     const int h = squaresize / 2;
-    EXPECT_EQ(p.at(0, 0), ostrel::test::white) << "top-left border corner";
-    EXPECT_EQ(p.at(s, s), ostrel::test::white) << "bottom-right corner";
+    EXPECT_EQ(p.at(0, 0), white) << "top-left border corner";
+    EXPECT_EQ(p.at(s, s), white) << "bottom-right corner";
     EXPECT_EQ(p.at(s + 1, s + 1), untouched) << "nothing past the border";
-    EXPECT_EQ(p.at(1, 1), ostrel::test::interior) << "interior starts at 1,1";
-    EXPECT_EQ(p.at(2 * h - 1, 1), ostrel::test::interior)
+    EXPECT_EQ(p.at(1, 1), interior) << "interior starts at 1,1";
+    EXPECT_EQ(p.at(2 * h - 1, 1), interior)
         << "no line to the top-right: 9 is not prime";
-    EXPECT_EQ(p.at(2, 2), ostrel::test::interior)
+    EXPECT_EQ(p.at(2, 2), interior)
         << "no line to the top-left: 1 is not prime";
-    EXPECT_EQ(p.at(h, h), ostrel::test::white) << "lines start at the centre";
-    EXPECT_EQ(p.at(1, 2 * h - 1), ostrel::test::white)
+    EXPECT_EQ(p.at(h, h), white) << "lines start at the centre";
+    EXPECT_EQ(p.at(1, 2 * h - 1), white)
         << "line to the bottom-left reaches the border";
-    EXPECT_EQ(p.at(2 * h - 1, 2 * h - 1), ostrel::test::white)
+    EXPECT_EQ(p.at(2 * h - 1, 2 * h - 1), white)
         << "line to the bottom-right reaches the border";
-    if (squarecount == 20 && squaresize == 40) {
-        EXPECT_EQ(h, 20) << "centre of the first cell at (20, 20)";
-    }
 }
 
 TEST_F(DummyScreen, WholeBoardMarksExactlyThePrimesOfASieve)
@@ -169,8 +159,7 @@ TEST_F(DummyScreen, WholeBoardMarksExactlyThePrimesOfASieve)
         }
     }
     const Image p = picture();
-    const std::vector<bool> isprime =
-        ostrel::test::sieve(squarecount * squarecount * 10);
+    const std::vector<bool> isprime = sieve(squarecount * squarecount * 10);
 
     int lines = 0;
     std::vector<int> empty;
@@ -193,7 +182,7 @@ TEST_F(DummyScreen, WholeBoardMarksExactlyThePrimesOfASieve)
     }
 
     Image expected(side, side, untouched);
-    ostrel::test::draw_expected_board(expected);
+    ostrel::expected::draw_board(expected);
     const auto diff = first_difference(p, expected);
     EXPECT_FALSE(diff) << "whole board: " << *diff;
 

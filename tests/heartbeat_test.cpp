@@ -1,12 +1,10 @@
+#include "timer.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-
-// The program's heartbeat callback, built into this test from the program's
-// own source.
-Uint32 SDLCALL timer(Uint32 ms, void *param);
 
 namespace
 {

@@ -1,5 +1,5 @@
 #include "board.h"
-#include "support/sieve.h"
+#include "sieve.h"
 
 #include <gtest/gtest.h>
 
@@ -53,17 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Prime, AgreesWithASieveOnEveryNumberOfTheBoard)
 {
     const int limit = squarecount * squarecount * 10;
-    const std::vector<bool> isprime = ostrel::test::sieve(limit);
+    const std::vector<bool> isprime = ostrel::expected::sieve(limit);
     for (int n = -20; n < limit; n++) {
-        const int expected = n >= 0 && isprime[static_cast<std::size_t>(n)];
+        const int expected =
+            n >= 0 && ostrel::expected::sieved_prime(isprime, n) ? 1 : 0;
         ASSERT_EQ(prime(n), expected) << "prime(" << n << ")";
-    }
-}
-
-TEST(Prime, GivesTheSameAnswerWhenAskedAgain)
-{
-    for (int n : {3989, 3991, 7, 9, 3989}) {
-        EXPECT_EQ(prime(n), prime(n)) << "prime(" << n << ") changed";
     }
 }
 

@@ -1,23 +1,19 @@
-#include "support/picture.h"
-#include "support/process.h"
+#include "expected.h"
+#include "xdrive/process.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 namespace
 {
 
-using namespace ostrel::test;
+using xdrive::Image;
+using xdrive::Process;
 
 TEST(Snapshot, WritesTheFinishedWindowAsPngAndReportsACleanExit)
 {
-    const std::filesystem::path out =
-        std::filesystem::temp_directory_path() /
-        ("ostrel-snapshot-" + std::to_string(getpid()) + ".png");
-    Process tool({OSTREL_SNAPSHOT, out.string()}, {});
+    const xdrive::TempFile out("snapshot");
+    Process tool({OSTREL_SNAPSHOT, out.path()}, {});
     ASSERT_TRUE(tool.wait_for_exit(std::chrono::minutes(3)));
     EXPECT_EQ(tool.exit_code(), 0) << tool.err();
     EXPECT_NE(tool.out().find("ended with exit status 0"), std::string::npos)
@@ -25,13 +21,12 @@ TEST(Snapshot, WritesTheFinishedWindowAsPngAndReportsACleanExit)
 
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&png, out.c_str()), 0)
-        << "a PNG file at " << out << ": " << png.message;
+    ASSERT_NE(png_image_begin_read_from_file(&png, out.path().c_str()), 0)
+        << "a PNG file at " << out.path() << ": " << png.message;
     png.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
     ASSERT_NE(png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr), 0)
         << png.message;
-    std::filesystem::remove(out);
 
     Image image(static_cast<int>(png.width), static_cast<int>(png.height));
     for (std::size_t k = 0; k < image.pixels.size(); k++) {
@@ -39,7 +34,8 @@ TEST(Snapshot, WritesTheFinishedWindowAsPngAndReportsACleanExit)
                           (std::uint32_t{rgb[3 * k + 1]} << 8U) |
                           rgb[3 * k + 2];
     }
-    const auto diff = first_difference(image, expected_done());
+    const auto diff =
+        xdrive::first_difference(image, ostrel::expected::done_picture());
     EXPECT_FALSE(diff) << "the picture is the finished window: " << *diff;
 }
 

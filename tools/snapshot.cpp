@@ -2,20 +2,21 @@
 // line and writes the window's picture as a PNG file; then closes the window
 // and reports how the program ended. For machines without a display.
 
-#include "support/app.h"
+#include "driver/ostrel.h"
 
 #include <png.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
-namespace
+namespace ostrel::snapshot
 {
 
-bool write_png(const ostrel::test::Image &image, const std::string &path)
+bool write_png(const xdrive::Image &image, const std::string &path)
 {
     FILE *file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
@@ -43,50 +44,49 @@ bool write_png(const ostrel::test::Image &image, const std::string &path)
     return std::fclose(file) == 0 && ok;
 }
 
-} // namespace
+int run(const std::string &out, const driver::Runtime &runtime)
+{
+    xdrive::XServer x(driver::server_options());
+    driver::Ostrel ostrel(x, runtime);
+    driver::Step step = ostrel.reach_prompt();
+    if (step) {
+        step = ostrel.finish_board();
+    }
+    if (!step) {
+        std::fprintf(stderr, "ostrel-snapshot: %s\n", step.why.c_str());
+        return 1;
+    }
+    if (!write_png(ostrel.picture(), out)) {
+        return 1;
+    }
+    const driver::Step closed = ostrel.close_and_expect_clean_exit();
+    std::printf("wrote %s; ostrel (%s runtime) ended with %s\n", out.c_str(),
+                runtime.name.c_str(),
+                ostrel.process().describe_status().c_str());
+    if (!closed) {
+        std::fprintf(stderr, "ostrel-snapshot: %s\n", closed.why.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace ostrel::snapshot
 
 int main(int argc, char *argv[])
 {
-    using namespace ostrel::test;
     const std::string out = argc > 1 ? argv[1] : "ostrel.png";
     const std::string name = argc > 2 ? argv[2] : "classic";
-    const auto all = runtimes();
-    const auto runtime =
-        std::find_if(all.begin(), all.end(),
-                     [&](const Runtime &r) { return r.name == name; });
-    if (argc > 3 || runtime == all.end()) {
+    std::optional<ostrel::driver::Runtime> runtime;
+    try {
+        runtime = ostrel::driver::runtime_named(name);
+    } catch (const std::invalid_argument &) {
+    }
+    if (argc > 3 || !runtime) {
         std::fprintf(stderr, "usage: %s [OUT.png] [classic|compat]\n", argv[0]);
         return 2;
     }
-
     try {
-        XServer x;
-        App app(x, *runtime);
-        std::string why;
-        if (!app.wait_for_picture(expected_prompt(), window_timeout, &why)) {
-            std::fprintf(stderr, "ostrel-snapshot: no prompt: %s\n",
-                         why.c_str());
-            return 1;
-        }
-        app.press(XK_Return);
-        if (!app.wait_for_status(done_text(), board_timeout, &why)) {
-            std::fprintf(stderr, "ostrel-snapshot: no done line: %s\n",
-                         why.c_str());
-            return 1;
-        }
-        if (!write_png(app.picture(), out)) {
-            return 1;
-        }
-        app.request_close();
-        if (!app.process().wait_for_exit(exit_timeout)) {
-            std::fprintf(stderr, "ostrel-snapshot: ostrel did not end after "
-                                 "the close request\n");
-            return 1;
-        }
-        std::printf("wrote %s; ostrel (%s runtime) ended with %s\n",
-                    out.c_str(), runtime->name.c_str(),
-                    app.process().describe_status().c_str());
-        return app.process().exit_code() == 0 ? 0 : 1;
+        return ostrel::snapshot::run(out, *runtime);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "ostrel-snapshot: %s\n", e.what());
         return 1;

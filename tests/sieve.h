@@ -1,9 +1,9 @@
-#ifndef OSTREL_TEST_SIEVE_H
-#define OSTREL_TEST_SIEVE_H
+#ifndef OSTREL_TESTS_SIEVE_H
+#define OSTREL_TESTS_SIEVE_H
 
 #include <vector>
 
-namespace ostrel::test
+namespace ostrel::expected
 {
 
 // Sieve of Eratosthenes over 0 .. limit - 1: an answer reached independently
@@ -24,6 +24,12 @@ inline std::vector<bool> sieve(int limit)
     return isprime;
 }
 
-} // namespace ostrel::test
+// Whether the sieve found n prime.
+inline bool sieved_prime(const std::vector<bool> &isprime, int n)
+{
+    return isprime.at(static_cast<std::size_t>(n));
+}
+
+} // namespace ostrel::expected
 
 #endif

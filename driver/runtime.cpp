@@ -1,11 +1,12 @@
 #include "runtime.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
-namespace ostrel::test
+namespace ostrel::driver
 {
 
 std::vector<Runtime> runtimes()
@@ -13,12 +14,24 @@ std::vector<Runtime> runtimes()
     return {{"classic", "", true}, {"compat", OSTREL_SDL12_COMPAT_DIR, false}};
 }
 
+Runtime runtime_named(const std::string &name)
+{
+    const auto all = runtimes();
+    const auto found =
+        std::find_if(all.begin(), all.end(),
+                     [&](const Runtime &r) { return r.name == name; });
+    if (found == all.end()) {
+        throw std::invalid_argument("no SDL runtime named " + name);
+    }
+    return *found;
+}
+
 void PrintTo(const Runtime &runtime, std::ostream *os)
 {
     *os << runtime.name;
 }
 
-EnvChanges runtime_env(const Runtime &runtime)
+xdrive::EnvChanges runtime_env(const Runtime &runtime)
 {
     if (runtime.libdir.empty()) {
         return {};
@@ -51,9 +64,16 @@ std::string loaded_sdl(pid_t pid)
     return {};
 }
 
+bool runs_on(pid_t pid, const Runtime &runtime)
+{
+    const std::string sdl = loaded_sdl(pid);
+    const bool compat = sdl.find("sdl12-compat") != std::string::npos;
+    return !sdl.empty() && compat == !runtime.libdir.empty();
+}
+
 std::string ostrel_binary()
 {
     return OSTREL_BINARY;
 }
 
-} // namespace ostrel::test
+} // namespace ostrel::driver

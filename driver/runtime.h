@@ -1,7 +1,7 @@
-#ifndef OSTREL_TEST_RUNTIME_H
-#define OSTREL_TEST_RUNTIME_H
+#ifndef OSTREL_DRIVER_RUNTIME_H
+#define OSTREL_DRIVER_RUNTIME_H
 
-#include "process.h"
+#include "xdrive/process.h"
 
 #include <sys/types.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::test
+namespace ostrel::driver
 {
 
 // An SDL 1.2 runtime the program can be run on: the classic library it was
@@ -23,21 +23,26 @@ struct Runtime {
     bool sets_icon_title = true;
 };
 
+// classic, then compat.
 std::vector<Runtime> runtimes();
+// The runtime of that name; throws for an unknown one.
+Runtime runtime_named(const std::string &name);
 
 // For GoogleTest's messages.
 void PrintTo(const Runtime &runtime, std::ostream *os);
 
-// The environment changes that make a child load this runtime; fails the
-// caller's test through an exception when the runtime is not installed.
-EnvChanges runtime_env(const Runtime &runtime);
+// The environment changes that make a child load this runtime; throws when
+// the runtime is not installed.
+xdrive::EnvChanges runtime_env(const Runtime &runtime);
 
 // The path of the libSDL-1.2 the process has mapped, empty if none.
 std::string loaded_sdl(pid_t pid);
+// Whether that is the runtime's own library.
+bool runs_on(pid_t pid, const Runtime &runtime);
 
-// The program under test, as built.
+// The program as built.
 std::string ostrel_binary();
 
-} // namespace ostrel::test
+} // namespace ostrel::driver
 
 #endif

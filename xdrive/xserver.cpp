@@ -11,17 +11,18 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <stdexcept>
-#include <thread>
 
-namespace ostrel::test
+namespace xdrive
 {
 
 namespace
 {
 
-// Windows come and go under the test (the program exits, the server ends);
-// an X error is then an answer, not a reason to end the test process.
+// Windows come and go under the caller (a client exits, the server ends);
+// an X error is then an answer, not a reason to end the whole process.
 int ignore_x_error(Display * /*display*/, XErrorEvent * /*event*/)
 {
     return 0;
@@ -51,12 +52,34 @@ std::string read_display_number(int fd, std::chrono::milliseconds timeout)
     return text.substr(0, text.find('\n'));
 }
 
+constexpr char cookie_kind[] = "MIT-MAGIC-COOKIE-1";
+
+// An authority file with one cookie for any display, in the format that
+// Xvfb -auth reads.
+std::string write_cookie(const std::string &path)
+{
+    std::random_device random;
+    std::string cookie(16, '\0');
+    std::generate(cookie.begin(), cookie.end(),
+                  [&] { return static_cast<char>(random() & 0xffU); });
+    std::ofstream out(path, std::ios::binary);
+    const auto counted = [&](const std::string &s) {
+        out.put(static_cast<char>(s.size() >> 8U));
+        out.put(static_cast<char>(s.size() & 0xffU));
+        out << s;
+    };
+    out.put('\xff').put('\xff'); // any address family
+    counted("");                 // address
+    counted("");                 // display number
+    counted(cookie_kind);
+    counted(cookie);
+    return cookie;
+}
+
 } // namespace
 
-XServer::XServer()
+XServer::XServer(const XServerOptions &options)
 {
-    const int width = std::max(1280, window_width());
-    const int height = std::max(1024, window_height());
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("pipe: " + std::string(strerror(errno)));
@@ -67,12 +90,25 @@ XServer::XServer()
         writefd = fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
         close(fds[1]);
     }
-    const std::string screen =
-        std::to_string(width) + "x" + std::to_string(height) + "x24";
-    xvfb_ = std::make_unique<Process>(
-        std::vector<std::string>{"Xvfb", "-displayfd", "3", "-nolisten", "tcp",
-                                 "-screen", "0", screen, "-noreset"},
-        EnvChanges{}, writefd);
+    std::vector<std::string> argv = {"Xvfb",
+                                     "-displayfd",
+                                     "3",
+                                     "-nolisten",
+                                     "tcp",
+                                     "-screen",
+                                     "0",
+                                     std::to_string(options.width) + "x" +
+                                         std::to_string(options.height) + "x" +
+                                         std::to_string(options.depth),
+                                     "-noreset"};
+    std::string cookie;
+    if (options.require_cookie) {
+        cookie_file_ = std::make_unique<TempFile>("xauth");
+        cookie = write_cookie(cookie_file_->path());
+        argv.insert(argv.end(), {"-auth", cookie_file_->path()});
+    }
+    xvfb_ = std::make_unique<Process>(argv, EnvChanges{},
+                                      ProcessOptions{writefd, false});
     close(writefd);
     const std::string number =
         read_display_number(fds[0], std::chrono::seconds(30));
@@ -84,7 +120,13 @@ XServer::XServer()
     }
     name_ = ":" + number;
     XSetErrorHandler(ignore_x_error);
+    if (!cookie.empty()) {
+        XSetAuthorization(const_cast<char *>(cookie_kind),
+                          static_cast<int>(sizeof cookie_kind - 1),
+                          cookie.data(), static_cast<int>(cookie.size()));
+    }
     display_ = XOpenDisplay(name_.c_str());
+    XSetAuthorization(nullptr, 0, nullptr, 0);
     if (display_ == nullptr) {
         throw std::runtime_error("cannot connect to Xvfb on " + name_);
     }
@@ -99,6 +141,7 @@ XServer::XServer()
 
 XServer::~XServer()
 {
+    resume();
     if (display_ != nullptr) {
         XCloseDisplay(display_);
     }
@@ -108,8 +151,23 @@ XServer::~XServer()
     }
 }
 
+void XServer::stop()
+{
+    xvfb_->signal(SIGSTOP);
+    stopped_ = true;
+}
+
+void XServer::resume()
+{
+    if (stopped_) {
+        xvfb_->signal(SIGCONT);
+        stopped_ = false;
+    }
+}
+
 void XServer::kill()
 {
+    resume();
     if (display_ != nullptr) {
         XCloseDisplay(display_);
         display_ = nullptr;
@@ -146,28 +204,50 @@ std::string XServer::icon_name(Window w)
     return window_text(display_, w, XGetIconName);
 }
 
+std::pair<std::string, std::string> XServer::wm_class(Window w)
+{
+    XClassHint hint{nullptr, nullptr};
+    std::pair<std::string, std::string> result;
+    if (XGetClassHint(display_, w, &hint) != 0) {
+        result = {hint.res_name != nullptr ? hint.res_name : "",
+                  hint.res_class != nullptr ? hint.res_class : ""};
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return result;
+}
+
 std::optional<Window> XServer::find_window(const std::string &title)
 {
-    Window root = 0;
-    Window parent = 0;
-    Window *children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent,
-                   &children, &count) == 0) {
-        return std::nullopt;
-    }
-    std::optional<Window> found;
-    for (unsigned int k = 0; k < count && !found; k++) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(display_, children[k], &a) != 0 &&
-            a.map_state == IsViewable && wm_name(children[k]) == title) {
-            found = children[k];
+    std::vector<Window> todo = {DefaultRootWindow(display_)};
+    while (!todo.empty()) {
+        const Window w = todo.back();
+        todo.pop_back();
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display_, w, &root, &parent, &children, &count) == 0) {
+            continue;
+        }
+        for (unsigned int k = 0; k < count; k++) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(display_, children[k], &a) == 0 ||
+                a.map_state != IsViewable) {
+                continue;
+            }
+            if (wm_name(children[k]) == title) {
+                const Window found = children[k];
+                XFree(children);
+                return found;
+            }
+            todo.push_back(children[k]);
+        }
+        if (children != nullptr) {
+            XFree(children);
         }
     }
-    if (children != nullptr) {
-        XFree(children);
-    }
-    return found;
+    return std::nullopt;
 }
 
 std::pair<int, int> XServer::size(Window w)
@@ -273,4 +353,48 @@ void XServer::request_close(Window w)
     XSync(display_, False);
 }
 
-} // namespace ostrel::test
+Window XServer::cover(Window w, std::uint32_t rgb)
+{
+    const Window root = DefaultRootWindow(display_);
+    const auto [width, height] = size(w);
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(display_, w, root, 0, 0, &x, &y, &child);
+    XColor colour{};
+    colour.red = static_cast<unsigned short>(((rgb >> 16U) & 0xffU) * 257U);
+    colour.green = static_cast<unsigned short>(((rgb >> 8U) & 0xffU) * 257U);
+    colour.blue = static_cast<unsigned short>((rgb & 0xffU) * 257U);
+    XAllocColor(display_, DefaultColormap(display_, DefaultScreen(display_)),
+                &colour);
+    XSetWindowAttributes a{};
+    a.background_pixel = colour.pixel;
+    a.override_redirect = True;
+    const Window cover = XCreateWindow(
+        display_, root, x, y, static_cast<unsigned>(width),
+        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+        CopyFromParent, CWBackPixel | CWOverrideRedirect, &a);
+    XMapRaised(display_, cover);
+    XSync(display_, False);
+    return cover;
+}
+
+void XServer::uncover(Window cover)
+{
+    XDestroyWindow(display_, cover);
+    XSync(display_, False);
+}
+
+void XServer::unmap(Window w)
+{
+    XUnmapWindow(display_, w);
+    XSync(display_, False);
+}
+
+void XServer::map(Window w)
+{
+    XMapWindow(display_, w);
+    XSync(display_, False);
+}
+
+} // namespace xdrive

@@ -36,16 +36,16 @@ struct Depth {
     }
 };
 
-int trace_fd()
+// Opened before main, so that no call made later (from a signal handler,
+// say) waits on the lock of a first-time initialisation.
+int fd = -1;
+
+__attribute__((constructor)) void open_trace()
 {
-    static const int fd = [] {
-        const char *path = std::getenv("OSTREL_TRACE");
-        return path == nullptr
-                   ? -1
-                   : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
-                          0600);
-    }();
-    return fd;
+    const char *path = std::getenv("OSTREL_TRACE");
+    if (path != nullptr) {
+        fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    }
 }
 
 void record(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -56,13 +56,15 @@ void record(const char *format, ...)
     va_start(args, format);
     const int n = std::vsnprintf(line, sizeof line - 1, format, args);
     va_end(args);
-    if (n <= 0 || trace_fd() < 0) {
+    if (n <= 0 || fd < 0) {
         return;
     }
     const auto len = std::strlen(line);
     line[len] = '\n';
-    // One write per line keeps lines from two threads whole.
-    (void)!write(trace_fd(), line, len + 1);
+    // One write per line keeps lines from two threads whole, and takes no
+    // lock that a signal landing here could wait for.
+    const ssize_t written = write(fd, line, len + 1);
+    (void)written;
 }
 
 template <typename F> F next(const char *name)
@@ -199,11 +201,11 @@ SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback,
     return r;
 }
 
-SDL_bool SDL_RemoveTimer(SDL_TimerID id)
+SDL_bool SDL_RemoveTimer(SDL_TimerID t)
 {
     static auto real = next<SDL_bool (*)(SDL_TimerID)>("SDL_RemoveTimer");
     const Depth d;
-    const SDL_bool r = real(id);
+    const SDL_bool r = real(t);
     if (d.outermost()) {
         record("RemoveTimer %s", r == SDL_TRUE ? "ok" : "failed");
     }

@@ -1,20 +1,49 @@
-#ifndef OSTREL_TEST_PROCESS_H
-#define OSTREL_TEST_PROCESS_H
+#ifndef XDRIVE_PROCESS_H
+#define XDRIVE_PROCESS_H
 
 #include <sys/types.h>
 
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-namespace ostrel::test
+namespace xdrive
 {
+
+// A file of its own in the temporary folder, removed with this object.
+class TempFile
+{
+  public:
+    explicit TempFile(const std::string &tag);
+    ~TempFile();
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
+
+    const std::string &path() const
+    {
+        return path_;
+    }
+    std::string read() const;
+
+  private:
+    std::string path_;
+};
 
 // Environment changes for a child: a value sets the variable, nullopt
 // removes it; everything else is inherited.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;
+
+struct ProcessOptions {
+    // Made the child's descriptor 3.
+    std::optional<int> passfd;
+    // Standard input and output on a pseudo-terminal, as from a terminal
+    // emulator; what the child writes there is kept (terminal_output()).
+    bool terminal = false;
+};
 
 // A child process whose standard output and error go to files of its own.
 // The destructor kills and reaps it if it is still there, so a failed
@@ -22,9 +51,8 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 class Process
 {
   public:
-    // passfd, when given, is made the child's descriptor 3.
     Process(const std::vector<std::string> &argv, const EnvChanges &env,
-            std::optional<int> passfd = std::nullopt);
+            const ProcessOptions &options = {});
     ~Process();
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
@@ -42,10 +70,14 @@ class Process
     // Valid once the child has ended.
     bool exited_normally() const;
     int exit_code() const;
+    // The signal that ended the child, 0 when it exited.
+    int killed_by() const;
     std::string describe_status() const;
 
     std::string out() const;
     std::string err() const;
+    // With a terminal: all the child wrote to it, once it has ended.
+    std::string terminal_output();
 
   private:
     bool reap(bool block);
@@ -53,10 +85,13 @@ class Process
     pid_t pid_ = -1;
     bool ended_ = false;
     int status_ = 0;
-    std::string outpath_;
-    std::string errpath_;
+    TempFile out_{"out"};
+    TempFile err_{"err"};
+    int terminal_ = -1;
+    std::string terminal_text_;
+    std::thread terminal_reader_;
 };
 
-} // namespace ostrel::test
+} // namespace xdrive
 
 #endif

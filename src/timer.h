@@ -1,0 +1,10 @@
+#ifndef OSTREL_TIMER_H
+#define OSTREL_TIMER_H
+
+#include <SDL_types.h>
+
+// The heartbeat: queues one empty user event and asks to be called again
+// after the same interval. Runs on SDL's timer thread.
+Uint32 SDLCALL timer(Uint32 ms, void *param);
+
+#endif

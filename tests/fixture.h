@@ -1,0 +1,126 @@
+#ifndef OSTREL_TESTS_FIXTURE_H
+#define OSTREL_TESTS_FIXTURE_H
+
+// GoogleTest before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "driver/ostrel.h"
+#include "driver/runtime.h"
+#include "driver/screen.h"
+#include "xdrive/image.h"
+#include "xdrive/xserver.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <tuple>
+
+namespace ostrel::tests
+{
+
+// A step of the driver as an assertion, failing with the step's reason.
+inline testing::AssertionResult ok(const driver::Step &step)
+{
+    if (step) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << step.why;
+}
+
+inline const driver::Runtime &runtime_of(const driver::Runtime &param)
+{
+    return param;
+}
+template <typename Case>
+const driver::Runtime &
+runtime_of(const std::tuple<driver::Runtime, Case> &param)
+{
+    return std::get<0>(param);
+}
+
+// Names a case by its runtime, and by the name of what else it is run with.
+struct CaseName {
+    std::string
+    operator()(const testing::TestParamInfo<driver::Runtime> &info) const
+    {
+        return info.param.name;
+    }
+    template <typename Case>
+    std::string operator()(
+        const testing::TestParamInfo<std::tuple<driver::Runtime, Case>> &info)
+        const
+    {
+        return std::get<0>(info.param).name + "_" +
+               std::string(std::get<1>(info.param).name);
+    }
+};
+
+// An X server of the test's own, and the program on it, on the runtime the
+// case names, at its prompt.
+template <typename Param>
+class RunFixture : public testing::TestWithParam<Param>
+{
+  protected:
+    void SetUp() override
+    {
+        x = std::make_unique<xdrive::XServer>(driver::server_options());
+        ostrel = std::make_unique<driver::Ostrel>(*x, runtime(), options());
+        ASSERT_TRUE(ok(ostrel->reach_prompt()));
+    }
+
+    virtual driver::OstrelOptions options() const
+    {
+        return driver::OstrelOptions();
+    }
+
+    const driver::Runtime &runtime() const
+    {
+        return runtime_of(this->GetParam());
+    }
+
+    // A reaction that must not come: the program is given a bounded moment
+    // to show one, then must still run and show the same picture.
+    void expect_no_reaction(const xdrive::Image &unchanged,
+                            const std::string &what)
+    {
+        std::this_thread::sleep_for(driver::no_reaction_time);
+        ASSERT_TRUE(ostrel->process().running())
+            << what << " must not end the program; it is "
+            << ostrel->process().describe_status();
+        const auto diff =
+            xdrive::first_difference(ostrel->picture(), unchanged);
+        EXPECT_FALSE(diff) << what << " must not change the picture: "
+                           << diff.value_or("");
+    }
+
+    std::unique_ptr<xdrive::XServer> x;
+    std::unique_ptr<driver::Ostrel> ostrel;
+};
+
+// Where in a run something happens to the program, and how a run at its
+// prompt gets there.
+struct Phase {
+    const char *name;
+    void (*reach)(driver::Ostrel &);
+};
+
+inline const Phase phases[] = {
+    {"at_prompt", [](driver::Ostrel &) {}},
+    // The pass starts at once on Return and runs without reading input.
+    {"during_pass", [](driver::Ostrel &o) { o.press(XK_Return); }},
+    {"at_done_line",
+     [](driver::Ostrel &o) { ASSERT_TRUE(ok(o.finish_board())); }},
+};
+
+inline void PrintTo(const Phase &phase, std::ostream *os)
+{
+    *os << phase.name;
+}
+
+using OnRuntime = RunFixture<driver::Runtime>;
+template <typename Case>
+using OnRuntimeWith = RunFixture<std::tuple<driver::Runtime, Case>>;
+
+} // namespace ostrel::tests
+
+#endif

@@ -1,0 +1,143 @@
+// Ctrl+C, kill and Ctrl+\ from outside end the run in every phase, also
+// while the X server does not answer, the way a shell expects: death by that
+// signal.
+
+#include "fixture.h"
+
+#include "board.h"
+#include "xdrive/wait.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+namespace ostrel::tests
+{
+namespace
+{
+
+using namespace ostrel::driver;
+
+struct Interrupt {
+    const char *name;
+    int sig;
+};
+
+void PrintTo(const Interrupt &i, std::ostream *os)
+{
+    *os << i.name;
+}
+
+const Interrupt interrupts[] = {
+    {"sigint", SIGINT}, {"sigterm", SIGTERM}, {"sigquit", SIGQUIT}};
+
+using SignalCase = std::tuple<Phase, Interrupt>;
+
+class Signals : public OnRuntimeWith<SignalCase>
+{
+  protected:
+    void SetUp() override
+    {
+        // SIGQUIT's default action writes a core file; not here.
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_CORE, &none);
+        OnRuntimeWith<SignalCase>::SetUp();
+    }
+
+    OstrelOptions options() const override
+    {
+        OstrelOptions o;
+        o.traced = true; // tells which phase the signal reached
+        return o;
+    }
+
+    // Sends the signal and expects the program to die of it.
+    void expect_death_by(const Interrupt &interrupt)
+    {
+        ostrel->process().signal(interrupt.sig);
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ostrel->process().wait_for_exit(std::chrono::seconds(10)))
+            << interrupt.name << " ends the program";
+        std::printf("%s: ended after %.1f ms with %s\n", interrupt.name,
+                    std::chrono::duration<double, std::milli>(
+                        std::chrono::steady_clock::now() - sent)
+                        .count(),
+                    ostrel->process().describe_status().c_str());
+        EXPECT_EQ(ostrel->process().killed_by(), interrupt.sig)
+            << "death by " << interrupt.name << ", not "
+            << ostrel->process().describe_status();
+    }
+};
+
+// Pulled out of GoogleTest's parameter tuple for the names.
+std::string signal_case_name(
+    const testing::TestParamInfo<std::tuple<Runtime, SignalCase>> &info)
+{
+    const auto &[phase, interrupt] = std::get<1>(info.param);
+    return std::get<0>(info.param).name + "_" + interrupt.name + "_" +
+           phase.name;
+}
+
+TEST_P(Signals, EndTheRunAtOnceWithDeathByThatSignal)
+{
+    const auto &[phase, interrupt] = std::get<1>(GetParam());
+    phase.reach(*ostrel);
+    const bool pass = std::strcmp(phase.name, "during_pass") == 0;
+    if (pass) {
+        ASSERT_TRUE(xdrive::wait_until(
+            [&] { return ostrel->trace().count("AddTimer 50 null ok") == 1; },
+            window_timeout))
+            << "the board pass starts";
+    }
+    expect_death_by(interrupt);
+
+    // Where the signal landed, from the calls the program had made.
+    const std::vector<std::string> calls = ostrel->trace().calls();
+    const auto start = std::find(calls.begin(), calls.end(),
+                                 std::string("AddTimer 50 null ok"));
+    const long drawn = std::count(start, calls.end(), std::string("Flip"));
+    const long cells = long{squarecount} * squarecount;
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("Quit")), 0)
+        << "nothing of SDL's shutdown runs inside the signal";
+    if (std::strcmp(phase.name, "at_prompt") == 0) {
+        EXPECT_EQ(start, calls.end()) << "the signal landed at the prompt";
+    } else if (pass) {
+        EXPECT_LT(drawn, cells + 1) << "the signal landed during the pass";
+    } else {
+        EXPECT_GE(drawn, cells + 1) << "the signal landed at the done line";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, Signals,
+    testing::Combine(testing::ValuesIn(runtimes()),
+                     testing::Combine(testing::ValuesIn(phases),
+                                      testing::ValuesIn(interrupts))),
+    signal_case_name);
+
+class StoppedServer : public Signals
+{
+};
+
+TEST_P(StoppedServer, DoesNotKeepSigtermFromEndingTheRun)
+{
+    ostrel->press(XK_Return);
+    ASSERT_TRUE(xdrive::wait_until(
+        [&] { return ostrel->trace().count("AddTimer 50 null ok") == 1; },
+        window_timeout))
+        << "the board pass starts";
+    x->stop();
+    expect_death_by({"sigterm", SIGTERM});
+}
+
+INSTANTIATE_TEST_SUITE_P(DuringPass, StoppedServer,
+                         testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::Values(SignalCase{
+                                              phases[1], interrupts[1]})),
+                         signal_case_name);
+
+} // namespace
+} // namespace ostrel::tests

@@ -1,0 +1,127 @@
+// What a person sees of the real program in a real window, on an X server
+// of each test's own, driven with real key events, on each SDL 1.2 runtime.
+
+#include "fixture.h"
+
+#include "board.h"
+#include "expected.h"
+
+namespace ostrel::tests
+{
+namespace
+{
+
+using namespace ostrel::driver;
+using xdrive::first_difference;
+using xdrive::Image;
+using xdrive::white;
+
+class EndToEnd : public OnRuntime
+{
+};
+
+TEST_P(EndToEnd, IsTitledOstrelAndSizedByTheBoard)
+{
+    const ::Window w = ostrel->window();
+    EXPECT_EQ(x->wm_name(w), "Ostrel") << "window title";
+    if (runtime().sets_icon_title) {
+        EXPECT_EQ(x->icon_name(w), "Ostrel") << "icon title";
+    }
+    const auto [width, height] = x->size(w);
+    EXPECT_EQ(width, squarecount * squaresize + 1) << "window width";
+    EXPECT_EQ(height, squarecount * squaresize + 10) << "window height";
+}
+
+TEST_P(EndToEnd, PromptIsCentredWhiteTextAndAllElseBlack)
+{
+    const auto box = xdrive::bounds_of(ostrel->picture(), white);
+    ASSERT_TRUE(box) << "the prompt has lit pixels";
+    const int left = text_x(prompt_text());
+    const int top = window_height() / 2;
+    EXPECT_GE(box->x0, left) << "prompt's left edge";
+    EXPECT_LE(box->x1, left + 29 * 8 - 1) << "prompt's right edge";
+    EXPECT_GE(box->y0, top) << "prompt's top";
+    EXPECT_LE(box->y1, top + 7) << "prompt's bottom";
+}
+
+TEST_P(EndToEnd, FinishedBoardIsExactlyThePictureOfItsRules)
+{
+    ASSERT_TRUE(ok(ostrel->finish_board()));
+
+    const Image shown = ostrel->picture();
+    Image board(window_width(), window_height());
+    expected::draw_board(board);
+    const auto board_diff =
+        first_difference(xdrive::crop_rows(shown, 0, status_top()),
+                         xdrive::crop_rows(board, 0, status_top()));
+    ASSERT_FALSE(board_diff) << "board " << *board_diff;
+    const auto diff = first_difference(shown, expected::done_picture());
+    EXPECT_FALSE(diff) << "the whole finished window: " << *diff;
+}
+
+TEST_P(EndToEnd, DoneLineReplacesTheProgressLineBelowAnEmptyRow)
+{
+    ASSERT_TRUE(ok(ostrel->finish_board()));
+
+    const Image strip = status_strip(ostrel->picture());
+    for (int x0 = 0; x0 < strip.width; x0++) {
+        ASSERT_EQ(strip.at(x0, 0), xdrive::black)
+            << "row below the board, x " << x0;
+    }
+    const auto box = xdrive::bounds_of(strip, white);
+    ASSERT_TRUE(box) << "the done line has lit pixels";
+    EXPECT_GE(box->x0, text_x(done_text())) << "done line's left edge";
+    EXPECT_LT(box->x0, text_x(done_text()) + 8) << "done line's left edge";
+    const auto diff = first_difference(strip, status_picture(done_text()));
+    EXPECT_FALSE(diff) << "only the done line, nothing of the progress line: "
+                       << *diff;
+}
+
+// The figures of the default 20 x 40 board, written out: the layout above is
+// worked out by the same formulas as the program's, and these catch a
+// formula that both got wrong.
+TEST_P(EndToEnd, StandsWhereTheDefaultBoardPutsItsWindowAndTexts)
+{
+    if (squarecount != 20 || squaresize != 40) {
+        GTEST_SKIP() << "figures of the default board only";
+    }
+    EXPECT_EQ(x->size(ostrel->window()), std::make_pair(801, 810))
+        << "window size";
+    const auto prompt = xdrive::bounds_of(ostrel->picture(), white);
+    ASSERT_TRUE(prompt);
+    EXPECT_EQ(text_x(prompt_text()), 288)
+        << "an odd-length text stands 4 pixels right of the centre";
+    EXPECT_GE(prompt->x0, 288);
+    EXPECT_LT(prompt->x0, 288 + 8) << "prompt's first glyph";
+    EXPECT_GE(prompt->y0, 405);
+    EXPECT_LT(prompt->y0, 405 + 8) << "prompt's row";
+
+    ASSERT_TRUE(ok(ostrel->finish_board()));
+    const auto done = xdrive::bounds_of(status_strip(ostrel->picture()), white);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(text_x(done_text()), 216);
+    EXPECT_GE(done->x0, 216);
+    EXPECT_LT(done->x0, 216 + 8) << "done line's first glyph";
+    EXPECT_EQ(done_text(), "DONE! GRAPHED ALL PRIME NUMBERS FROM 0 TO 3999.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, EndToEnd, testing::ValuesIn(runtimes()),
+                         CaseName());
+
+TEST(BothRuntimes, PaintTheSameFinishedWindow)
+{
+    std::vector<Image> pictures;
+    for (const Runtime &runtime : runtimes()) {
+        xdrive::XServer x(server_options());
+        Ostrel ostrel(x, runtime);
+        ASSERT_TRUE(ok(ostrel.reach_prompt())) << runtime.name;
+        ASSERT_TRUE(ok(ostrel.finish_board())) << runtime.name;
+        pictures.push_back(ostrel.picture());
+    }
+    ASSERT_EQ(pictures.size(), 2U);
+    const auto diff = first_difference(pictures[1], pictures[0]);
+    EXPECT_FALSE(diff) << "compat against classic: " << *diff;
+}
+
+} // namespace
+} // namespace ostrel::tests

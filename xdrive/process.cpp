@@ -1,0 +1,267 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace xdrive
+{
+
+namespace
+{
+
+std::runtime_error system_error(const std::string &what, int error)
+{
+    return std::runtime_error(what + ": " + std::strerror(error));
+}
+
+std::vector<std::string> child_environment(const EnvChanges &changes)
+{
+    std::map<std::string, std::string> vars;
+    for (char **e = environ; *e != nullptr; e++) {
+        const std::string entry(*e);
+        const auto eq = entry.find('=');
+        if (eq != std::string::npos) {
+            vars[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+    }
+    for (const auto &[name, value] : changes) {
+        if (value) {
+            vars[name] = *value;
+        } else {
+            vars.erase(name);
+        }
+    }
+    std::vector<std::string> env;
+    env.reserve(vars.size());
+    for (const auto &[name, value] : vars) {
+        env.push_back(name);
+        env.back() += '=';
+        env.back() += value;
+    }
+    return env;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &strings)
+{
+    std::vector<char *> p(strings.size() + 1, nullptr);
+    std::transform(strings.begin(), strings.end(), p.begin(),
+                   [](std::string &s) { return s.data(); });
+    return p;
+}
+
+// The controlling side of a new pseudo-terminal, and the path of the side
+// the child gets.
+std::pair<int, std::string> open_terminal()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) {
+        throw system_error("posix_openpt", errno);
+    }
+    char name[64];
+    if (grantpt(master) != 0 || unlockpt(master) != 0 ||
+        ptsname_r(master, name, sizeof name) != 0) {
+        const int error = errno;
+        close(master);
+        throw system_error("pseudo-terminal", error);
+    }
+    return {master, name};
+}
+
+} // namespace
+
+TempFile::TempFile(const std::string &tag)
+{
+    const char *dir = std::getenv("TMPDIR");
+    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+            "/xdrive-" + tag + "-XXXXXX";
+    const int fd = mkstemp(path_.data());
+    if (fd < 0) {
+        throw system_error("mkstemp", errno);
+    }
+    close(fd);
+}
+
+TempFile::~TempFile()
+{
+    unlink(path_.c_str());
+}
+
+std::string TempFile::read() const
+{
+    std::ifstream in(path_, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+Process::Process(const std::vector<std::string> &argv, const EnvChanges &env,
+                 const ProcessOptions &options)
+{
+    std::vector<std::string> args = argv;
+    std::vector<std::string> envs = child_environment(env);
+    std::vector<char *> argp = pointers(args);
+    std::vector<char *> envp = pointers(envs);
+
+    std::string terminal_path = "/dev/null";
+    if (options.terminal) {
+        std::tie(terminal_, terminal_path) = open_terminal();
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, terminal_path.c_str(),
+                                     O_RDWR | O_NOCTTY, 0);
+    if (options.terminal) {
+        posix_spawn_file_actions_adddup2(&actions, 0, 1);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, 1, out_.path().c_str(),
+                                         O_WRONLY | O_TRUNC, 0);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, err_.path().c_str(),
+                                     O_WRONLY | O_TRUNC, 0);
+    if (options.passfd) {
+        posix_spawn_file_actions_adddup2(&actions, *options.passfd, 3);
+    }
+    const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(),
+                                envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        if (terminal_ >= 0) {
+            close(terminal_);
+        }
+        throw system_error("cannot start " + argv.at(0), rc);
+    }
+    if (terminal_ >= 0) {
+        // Read all along, so that a child writing much never blocks; the
+        // read fails once the last holder of the other side has closed it.
+        terminal_reader_ = std::thread([this] {
+            char buf[4096];
+            for (;;) {
+                const ssize_t n = ::read(terminal_, buf, sizeof buf);
+                if (n > 0) {
+                    terminal_text_.append(buf, static_cast<std::size_t>(n));
+                } else if (n == 0 || errno != EINTR) {
+                    return;
+                }
+            }
+        });
+    }
+}
+
+Process::~Process()
+{
+    if (!reap(false)) {
+        ::kill(pid_, SIGKILL);
+        reap(true);
+    }
+    if (terminal_reader_.joinable()) {
+        terminal_reader_.join();
+    }
+    if (terminal_ >= 0) {
+        close(terminal_);
+    }
+}
+
+bool Process::reap(bool block)
+{
+    if (ended_) {
+        return true;
+    }
+    int status = 0;
+    pid_t r = 0;
+    do {
+        r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r == pid_) {
+        ended_ = true;
+        status_ = status;
+    }
+    return ended_;
+}
+
+bool Process::running()
+{
+    return !reap(false);
+}
+
+bool Process::wait_for_exit(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!reap(false)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Process::signal(int sig)
+{
+    if (!ended_) {
+        ::kill(pid_, sig);
+    }
+}
+
+bool Process::exited_normally() const
+{
+    return ended_ && WIFEXITED(status_);
+}
+
+int Process::exit_code() const
+{
+    return exited_normally() ? WEXITSTATUS(status_) : -1;
+}
+
+int Process::killed_by() const
+{
+    return ended_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0;
+}
+
+std::string Process::describe_status() const
+{
+    if (!ended_) {
+        return "still running";
+    }
+    if (WIFEXITED(status_)) {
+        return "exit status " + std::to_string(WEXITSTATUS(status_));
+    }
+    if (WIFSIGNALED(status_)) {
+        return "killed by signal " + std::to_string(WTERMSIG(status_)) + " (" +
+               strsignal(WTERMSIG(status_)) + ")";
+    }
+    return "wait status " + std::to_string(status_);
+}
+
+std::string Process::out() const
+{
+    return out_.read();
+}
+
+std::string Process::err() const
+{
+    return err_.read();
+}
+
+std::string Process::terminal_output()
+{
+    if (terminal_reader_.joinable()) {
+        if (!ended_) {
+            throw std::logic_error("terminal output asked before the end");
+        }
+        terminal_reader_.join();
+    }
+    return terminal_text_;
+}
+
+} // namespace xdrive
