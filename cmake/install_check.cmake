@@ -1,6 +1,10 @@
-# Installs a build into a fresh prefix and checks what a Linux user gets.
+# Installs a build into a fresh prefix and checks what a Linux desktop user
+# gets: program, menu entry, icon, software-centre entry, manual page.
 #   cmake -DBUILD=<build> -DPREFIX=<prefix> -DVALIDATE=<desktop-file-validate>
-#         -DGROFF=<groff> -P install_check.cmake
+#         -DAPPSTREAMCLI=<appstreamcli> -DGROFF=<groff> -DGZIP=<gzip>
+#         -DAPP_ID=<id> -DRENDERED=<ON when PNG icons are made>
+#         -P install_check.cmake
+cmake_minimum_required(VERSION 3.18)
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
   OUTPUT_QUIET RESULT_VARIABLE rc)
@@ -8,20 +12,47 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed")
 endif()
 
-foreach(f bin/ostrel share/applications/ostrel.desktop share/man/man6/ostrel.6)
+set(icons share/icons/hicolor)
+set(expected bin/ostrel share/applications/ostrel.desktop
+  share/man/man6/ostrel.6.gz share/metainfo/${APP_ID}.metainfo.xml
+  ${icons}/scalable/apps/ostrel.svg share/doc/ostrel/copyright
+  share/doc/ostrel/changelog.gz)
+if(RENDERED)
+  foreach(size 16 22 24 32 48 64 128 256)
+    list(APPEND expected ${icons}/${size}x${size}/apps/ostrel.png)
+  endforeach()
+endif()
+foreach(f IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${f}")
     message(FATAL_ERROR "not installed: ${PREFIX}/${f}")
   endif()
 endforeach()
 
-execute_process(COMMAND "${VALIDATE}" "${PREFIX}/share/applications/ostrel.desktop"
+set(entry "${PREFIX}/share/applications/ostrel.desktop")
+execute_process(COMMAND "${VALIDATE}" "${entry}"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
   message(FATAL_ERROR "desktop-file-validate: ${out}")
 endif()
+file(STRINGS "${entry}" lines)
+foreach(want "Icon=ostrel" "StartupWMClass=ostrel")
+  if(NOT want IN_LIST lines)
+    message(FATAL_ERROR "the desktop entry lacks ${want}")
+  endif()
+endforeach()
 
-# All of groff's warnings, as man -l would show the page.
-execute_process(COMMAND "${GROFF}" -man -ww -z -Tutf8 "${PREFIX}/share/man/man6/ostrel.6"
+# No error, warning or info; pedantic notes aside.
+execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --explain
+          "${PREFIX}/share/metainfo/${APP_ID}.metainfo.xml"
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)[EWI]: ")
+  message(FATAL_ERROR "appstreamcli validate: ${out}")
+endif()
+
+# All of groff's warnings, as man would show the page.
+execute_process(COMMAND "${GZIP}" -dc "${PREFIX}/share/man/man6/ostrel.6.gz"
+  OUTPUT_FILE "${PREFIX}/ostrel.6" RESULT_VARIABLE rc)
+execute_process(COMMAND "${GROFF}" -man -ww -z -Tutf8 "${PREFIX}/ostrel.6"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "the manual page does not render cleanly: ${err}")
@@ -41,4 +72,5 @@ if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)Error while opening the SDL window!\
                       "stderr '${err}'")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")
-message(STATUS "installed program, desktop entry and manual page are sound")
+message(STATUS "installed program, desktop entry, icon, metainfo and manual "
+               "page are sound")

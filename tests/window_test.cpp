@@ -6,6 +6,8 @@
 #include "board.h"
 #include "expected.h"
 
+#include <fstream>
+
 namespace ostrel::tests
 {
 namespace
@@ -30,6 +32,22 @@ TEST_P(EndToEnd, IsTitledOstrelAndSizedByTheBoard)
     const auto [width, height] = x->size(w);
     EXPECT_EQ(width, squarecount * squaresize + 1) << "window width";
     EXPECT_EQ(height, squarecount * squaresize + 10) << "window height";
+}
+
+// Docks and task bars group the window with the launcher by this class.
+TEST_P(EndToEnd, WindowClassIsTheOneTheDesktopEntryNames)
+{
+    std::ifstream entry(OSTREL_DESKTOP_ENTRY);
+    std::string named;
+    for (std::string line; std::getline(entry, line);) {
+        if (line.rfind("StartupWMClass=", 0) == 0) {
+            named = line.substr(line.find('=') + 1);
+        }
+    }
+    ASSERT_FALSE(named.empty()) << "the desktop entry names a window class";
+    const auto [instance, wm_class] = x->wm_class(ostrel->window());
+    EXPECT_EQ(wm_class, named) << "WM_CLASS class of the window";
+    EXPECT_EQ(instance, named) << "WM_CLASS instance of the window";
 }
 
 TEST_P(EndToEnd, PromptIsCentredWhiteTextAndAllElseBlack)

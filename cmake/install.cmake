@@ -1,0 +1,72 @@
+# What an install gives a Linux desktop: the program, its menu entry, icon,
+# software-centre entry, manual page and copyright.
+include(GNUInstallDirs)
+
+# Who and what the desktop entry, the AppStream entry and the packages name.
+set(OSTREL_APP_ID "org.ostrel.Ostrel")
+set(OSTREL_HOMEPAGE "https://ostrel.org/")
+set(OSTREL_SCREENSHOT_URL "${OSTREL_HOMEPAGE}ostrel.png") # docs/ostrel.png
+set(OSTREL_DEVELOPER "The Ostrel developers")
+set(OSTREL_MAINTAINER "Ostrel developers <developers@ostrel.org>")
+set(OSTREL_LICENSE "LicenseRef-proprietary")
+set(OSTREL_RELEASE_DATE "2026-12-18")
+set(OSTREL_RELEASE_DATE_RFC2822 "Fri, 18 Dec 2026 12:00:00 +0000")
+
+math(EXPR OSTREL_WIDTH "${OSTREL_SQUARECOUNT} * ${OSTREL_SQUARESIZE} + 1")
+math(EXPR OSTREL_HEIGHT "${OSTREL_SQUARECOUNT} * ${OSTREL_SQUARESIZE} + 10")
+math(EXPR OSTREL_LASTNUMBER "${OSTREL_SQUARECOUNT} * ${OSTREL_SQUARECOUNT} * 10 - 1")
+
+install(TARGETS ostrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/ostrel.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+configure_file(data/ostrel.metainfo.xml.in
+  ${OSTREL_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${OSTREL_APP_ID}.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The manual page compressed as distributions ship it, without a name or a
+# time stamp in the archive so that two builds are alike.
+find_program(OSTREL_GZIP gzip REQUIRED)
+configure_file(data/ostrel.6.in ostrel.6 @ONLY)
+add_custom_command(OUTPUT ostrel.6.gz
+  COMMAND ${OSTREL_GZIP} -9nc ostrel.6 > ostrel.6.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/ostrel.6
+  COMMENT "Compressing the manual page")
+add_custom_target(ostrel_manual ALL DEPENDS ostrel.6.gz)
+install(FILES ${PROJECT_BINARY_DIR}/ostrel.6.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+configure_file(data/changelog.in changelog @ONLY)
+add_custom_command(OUTPUT changelog.gz
+  COMMAND ${OSTREL_GZIP} -9nc changelog > changelog.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/changelog
+  COMMENT "Compressing the change log")
+add_custom_target(ostrel_changelog ALL DEPENDS changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The icon: the drawing itself, and renderings at the usual sizes where
+# librsvg's renderer is there to make them.
+set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES data/ostrel.svg DESTINATION ${icons}/scalable/apps)
+find_program(OSTREL_RSVG_CONVERT rsvg-convert)
+if(OSTREL_RSVG_CONVERT)
+  set(renderings)
+  foreach(size 16 22 24 32 48 64 128 256)
+    set(png icons/${size}x${size}/ostrel.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory icons/${size}x${size}
+      COMMAND ${OSTREL_RSVG_CONVERT} -w ${size} -h ${size}
+              -o ${png} ${PROJECT_SOURCE_DIR}/data/ostrel.svg
+      DEPENDS ${PROJECT_SOURCE_DIR}/data/ostrel.svg
+      COMMENT "Rendering the icon at ${size} pixels")
+    list(APPEND renderings ${png})
+    install(FILES ${PROJECT_BINARY_DIR}/${png}
+      DESTINATION ${icons}/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(ostrel_icons ALL DEPENDS ${renderings})
+else()
+  message(STATUS "rsvg-convert not found: only the scalable icon is "
+                 "installed (Debian: librsvg2-bin)")
+endif()

@@ -1,0 +1,117 @@
+# Builds the release packages from one tree in a folder of their own and
+# checks them as a distribution would, without installing anything on this
+# machine: the linters, the file list, the unpacked program's error path,
+# and the .deb installed into a root of its own with a package database of
+# its own.
+#   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DGENERATOR=DEB|RPM
+#         -DLINTER=<lintian|rpmlint> -DAPP_ID=<id> -P package_check.cmake
+cmake_minimum_required(VERSION 3.18)
+file(REMOVE_RECURSE "${WORK}")
+set(build "${WORK}/build")
+
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out WORKING_DIRECTORY "${WORK}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+file(MAKE_DIRECTORY "${WORK}")
+run("configuring" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${build}"
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
+run("building" ${CMAKE_COMMAND} --build "${build}")
+run("cpack -G ${GENERATOR}" ${CMAKE_COMMAND} -E chdir "${build}"
+    cpack -G ${GENERATOR})
+file(GLOB package "${build}/*.deb" "${build}/*.rpm")
+list(LENGTH package count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack -G ${GENERATOR} made ${count} packages: ${package}")
+endif()
+file(STRINGS "${SOURCE}/CMakeLists.txt" project REGEX "^project\\(")
+string(REGEX MATCH "VERSION ([0-9.]+)" _ "${project}")
+set(version "${CMAKE_MATCH_1}")
+get_filename_component(name "${package}" NAME)
+message(STATUS "package: ${name}")
+
+set(root "${WORK}/root")
+file(MAKE_DIRECTORY "${root}")
+if(GENERATOR STREQUAL "DEB")
+  if(NOT name STREQUAL "ostrel_${version}_amd64.deb")
+    message(FATAL_ERROR "the package is ${name}, not ostrel_${version}_amd64.deb")
+  endif()
+  run("reading the control fields" dpkg-deb -f "${package}" Depends Section)
+  if(NOT out MATCHES "Depends: [^\n]*libsdl1\\.2debian" OR
+     NOT out MATCHES "Depends: [^\n]*libsdl-gfx1\\.2" OR
+     NOT out MATCHES "Section: math")
+    message(FATAL_ERROR "control fields: ${out}")
+  endif()
+  # Errors and warnings both fail; informational tags are left.
+  run("lintian" ${LINTER} --tag-display-limit 0 "${package}")
+  if(out MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "lintian:\n${out}")
+  endif()
+  message(STATUS "lintian: ${out}")
+  run("unpacking" dpkg-deb -x "${package}" "${root}")
+else()
+  if(NOT name MATCHES "^ostrel-${version}-1\\.x86_64\\.rpm$")
+    message(FATAL_ERROR "the package is ${name}")
+  endif()
+  run("rpm's requirements" rpm -qpR "${package}")
+  if(NOT out MATCHES "libSDL-1\\.2\\.so\\.0" OR NOT out MATCHES "libSDL_gfx")
+    message(FATAL_ERROR "requirements: ${out}")
+  endif()
+  run("rpmlint" ${LINTER} -c "${SOURCE}/data/rpmlint.toml" "${package}")
+  if(NOT out MATCHES " 0 errors")
+    message(FATAL_ERROR "rpmlint:\n${out}")
+  endif()
+  message(STATUS "rpmlint: ${out}")
+  run("unpacking" sh -c "rpm2cpio '${package}' | (cd '${root}' && cpio -idm --quiet)")
+endif()
+
+# The files, as the install check knows them, under /usr.
+file(GLOB_RECURSE files RELATIVE "${root}" "${root}/*")
+list(SORT files)
+set(expected usr/bin/ostrel usr/share/applications/ostrel.desktop
+  usr/share/doc/ostrel/changelog.gz usr/share/doc/ostrel/copyright)
+foreach(size 128 16 22 24 256 32 48 64)
+  list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/ostrel.png)
+endforeach()
+list(APPEND expected usr/share/icons/hicolor/scalable/apps/ostrel.svg
+  usr/share/man/man6/ostrel.6.gz usr/share/metainfo/${APP_ID}.metainfo.xml)
+list(SORT expected)
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "the package holds\n  ${files}\nnot\n  ${expected}")
+endif()
+
+function(expect_error_path program)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+            --unset=SDL_VIDEODRIVER "${program}"
+    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)Error while opening the SDL window!\n$")
+    message(FATAL_ERROR "${program} without a display: status ${rc}, "
+                        "stderr '${err}'")
+  endif()
+endfunction()
+expect_error_path("${root}/usr/bin/ostrel")
+
+if(GENERATOR STREQUAL "DEB")
+  # A root of its own, with an empty package database of its own: the
+  # machine's is not touched, and the dependencies are the machine's.
+  set(target "${WORK}/target")
+  file(MAKE_DIRECTORY "${target}/var/lib/dpkg/info" "${target}/var/lib/dpkg/updates"
+       "${target}/var/log")
+  file(WRITE "${target}/var/lib/dpkg/status" "")
+  file(WRITE "${target}/var/lib/dpkg/available" "")
+  run("dpkg --root" dpkg --root=${target} --log=${target}/var/log/dpkg.log
+      --force-depends --force-script-chrootless -i "${package}")
+  run("dpkg --root -s" dpkg --root=${target} -s ostrel)
+  if(NOT out MATCHES "Status: install ok installed")
+    message(FATAL_ERROR "not installed in ${target}: ${out}")
+  endif()
+  expect_error_path("${target}/usr/bin/ostrel")
+endif()
+file(REMOVE_RECURSE "${WORK}")
+message(STATUS "${name}: sound")
