@@ -64,6 +64,7 @@ class RunFixture : public testing::TestWithParam<Param>
     void SetUp() override
     {
         x = std::make_unique<xdrive::XServer>(driver::server_options());
+        before_program();
         ostrel = std::make_unique<driver::Ostrel>(*x, runtime(), options());
         ASSERT_TRUE(ok(ostrel->reach_prompt()));
     }
@@ -72,6 +73,9 @@ class RunFixture : public testing::TestWithParam<Param>
     {
         return driver::OstrelOptions();
     }
+
+    // What is on the X server before the program starts.
+    virtual void before_program() {}
 
     const driver::Runtime &runtime() const
     {

@@ -397,4 +397,25 @@ void XServer::map(Window w)
     XSync(display_, False);
 }
 
+void XServer::iconify(Window w)
+{
+    XIconifyWindow(display_, w, DefaultScreen(display_));
+    XSync(display_, False);
+}
+
+bool XServer::viewable(Window w)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, w, &a) != 0 &&
+           a.map_state == IsViewable;
+}
+
+bool XServer::has_window_manager()
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(display_, DefaultRootWindow(display_), &a) !=
+               0 &&
+           (a.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
 } // namespace xdrive

@@ -73,6 +73,11 @@ class XServer
     // What iconifying and restoring do to a window.
     void unmap(Window w);
     void map(Window w);
+    // Asks the window manager to iconify a client's window; map() restores.
+    void iconify(Window w);
+    bool viewable(Window w);
+    // Whether a client (a window manager) redirects the root's children.
+    bool has_window_manager();
 
     // The server stops answering, as a hung one does, and goes on again.
     void stop();
