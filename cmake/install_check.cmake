@@ -58,19 +58,8 @@ if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "the manual page does not render cleanly: ${err}")
 endif()
 
-# Without a display the installed program takes its error path, whatever
-# driver SDL falls back to.
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-          --unset=SDL_VIDEODRIVER "${PREFIX}/bin/ostrel"
-  RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-# A terminal driver's set-up and restore sequences may come before on the
-# standard output, and a library's own lines on the standard error; the
-# error line is the last.
-if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)Error while opening the SDL window!\n$")
-  message(FATAL_ERROR "installed ostrel without a display: status ${rc}, "
-                      "stderr '${err}'")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/error_path.cmake)
+ostrel_expect_error_path("${PREFIX}/bin/ostrel")
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed program, desktop entry, icon, metainfo and manual "
                "page are sound")

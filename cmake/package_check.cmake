@@ -85,17 +85,8 @@ if(NOT files STREQUAL expected)
   message(FATAL_ERROR "the package holds\n  ${files}\nnot\n  ${expected}")
 endif()
 
-function(expect_error_path program)
-  execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-            --unset=SDL_VIDEODRIVER "${program}"
-    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
-  if(NOT rc EQUAL 1 OR NOT err MATCHES "(^|\n)Error while opening the SDL window!\n$")
-    message(FATAL_ERROR "${program} without a display: status ${rc}, "
-                        "stderr '${err}'")
-  endif()
-endfunction()
-expect_error_path("${root}/usr/bin/ostrel")
+include(${CMAKE_CURRENT_LIST_DIR}/error_path.cmake)
+ostrel_expect_error_path("${root}/usr/bin/ostrel")
 
 if(GENERATOR STREQUAL "DEB")
   # A root of its own, with an empty package database of its own: the
@@ -111,7 +102,7 @@ if(GENERATOR STREQUAL "DEB")
   if(NOT out MATCHES "Status: install ok installed")
     message(FATAL_ERROR "not installed in ${target}: ${out}")
   endif()
-  expect_error_path("${target}/usr/bin/ostrel")
+  ostrel_expect_error_path("${target}/usr/bin/ostrel")
 endif()
 file(REMOVE_RECURSE "${WORK}")
 message(STATUS "${name}: sound")

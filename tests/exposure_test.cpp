@@ -1,7 +1,7 @@
-// A window that was covered, or unmapped and mapped again as iconifying and
-// restoring do, shows its picture again: at the prompt, where Return then
-// still starts the board, and at the done line; also iconified and restored
-// by a real window manager.
+// A window that was covered, or hidden and shown again as iconifying and
+// restoring do, by hand or by a real window manager, shows its picture
+// again: at the prompt, where Return then still starts the board, and at
+// the done line.
 
 #include "fixture.h"
 
@@ -20,9 +20,23 @@ namespace
 
 using namespace ostrel::driver;
 
+// Iconified through the window manager, then restored.
+void iconify_and_restore(xdrive::XServer &x, ::Window w)
+{
+    x.iconify(w);
+    ASSERT_TRUE(
+        xdrive::wait_until([&] { return !x.viewable(w); }, window_timeout))
+        << "the window manager iconifies the window";
+    x.map(w);
+    ASSERT_TRUE(
+        xdrive::wait_until([&] { return x.viewable(w); }, window_timeout))
+        << "the window manager restores the window";
+}
+
 struct Disturbance {
     const char *name;
     void (*act)(xdrive::XServer &, ::Window);
+    bool under_twm; // with twm managing the windows
 };
 
 void PrintTo(const Disturbance &d, std::ostream *os)
@@ -35,23 +49,52 @@ const Disturbance disturbances[] = {
      [](xdrive::XServer &x, ::Window w) {
          // A colour the program never draws shows what is not repainted.
          x.uncover(x.cover(w, 0xff00ff));
-     }},
+     },
+     false},
     {"unmapped",
      [](xdrive::XServer &x, ::Window w) {
          x.unmap(w);
          x.map(w);
-     }},
+     },
+     false},
+    {"iconified_by_twm", iconify_and_restore, true},
 };
 
-// Runs traced, to tell when the finish wait reads.
-template <typename Param> class Exposed : public RunFixture<Param>
+// Traced, to tell when the finish wait reads.
+class Exposure : public TracedRunFixture<std::tuple<Runtime, Disturbance>>
 {
   protected:
-    OstrelOptions options() const override
+    void before_program() override
     {
-        OstrelOptions o;
-        o.traced = true;
-        return o;
+        if (std::get<1>(GetParam()).under_twm) {
+            start_twm();
+        }
+    }
+
+    // With windows placed at once instead of by the pointer, and the core
+    // font every X server has (twm's default needs font packages).
+    void start_twm()
+    {
+        {
+            std::ofstream rc(twmrc.path());
+            rc << "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
+            for (const char *use :
+                 {"Title", "Resize", "Menu", "Icon", "IconManager"}) {
+                rc << use << "Font \"fixed\"\n";
+            }
+        }
+        twm = std::make_unique<xdrive::Process>(
+            std::vector<std::string>{"twm", "-f", twmrc.path()},
+            xdrive::EnvChanges{{"DISPLAY", x->name()}});
+        ASSERT_TRUE(xdrive::wait_until([&] { return x->has_window_manager(); },
+                                       window_timeout))
+            << "twm manages the screen; it is " << twm->describe_status()
+            << ", stderr: " << twm->err();
+    }
+
+    void disturb()
+    {
+        std::get<1>(GetParam()).act(*x, ostrel->window());
     }
 
     // The heartbeats that piled up during the pass fill SDL's queue, which
@@ -61,22 +104,13 @@ template <typename Param> class Exposed : public RunFixture<Param>
     void expect_finish_wait_reading()
     {
         ASSERT_TRUE(xdrive::wait_until(
-            [&] {
-                return this->ostrel->trace().count(wait_line(SDL_USEREVENT)) >
-                       0;
-            },
+            [&] { return ostrel->trace().count(wait_line(SDL_USEREVENT)) > 0; },
             window_timeout))
             << "the finish wait takes the heartbeat's events";
     }
-};
 
-class Exposure : public Exposed<std::tuple<Runtime, Disturbance>>
-{
-  protected:
-    void disturb()
-    {
-        std::get<1>(GetParam()).act(*x, ostrel->window());
-    }
+    xdrive::TempFile twmrc{"twmrc"};
+    std::unique_ptr<xdrive::Process> twm;
 };
 
 TEST_P(Exposure, AtThePromptShowsThePromptAgainAndReturnStillStarts)
@@ -101,71 +135,6 @@ TEST_P(Exposure, AtTheDoneLineShowsTheFinishedWindowAgain)
 INSTANTIATE_TEST_SUITE_P(Runtimes, Exposure,
                          testing::Combine(testing::ValuesIn(runtimes()),
                                           testing::ValuesIn(disturbances)),
-                         CaseName());
-
-// twm, with windows placed at once instead of by the pointer.
-class UnderTwm : public Exposed<Runtime>
-{
-  protected:
-    void before_program() override
-    {
-        {
-            std::ofstream rc(twmrc.path());
-            // The core font every X server has; twm's own default font
-            // needs font packages.
-            rc << "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
-            for (const char *use :
-                 {"Title", "Resize", "Menu", "Icon", "IconManager"}) {
-                rc << use << "Font \"fixed\"\n";
-            }
-        }
-        twm = std::make_unique<xdrive::Process>(
-            std::vector<std::string>{"twm", "-f", twmrc.path()},
-            xdrive::EnvChanges{{"DISPLAY", x->name()}});
-        ASSERT_TRUE(xdrive::wait_until([&] { return x->has_window_manager(); },
-                                       window_timeout))
-            << "twm manages the screen; it is " << twm->describe_status()
-            << ", stderr: " << twm->err();
-    }
-
-    // Iconified through the window manager, then restored.
-    void iconify_and_restore()
-    {
-        const ::Window w = ostrel->window();
-        x->iconify(w);
-        ASSERT_TRUE(
-            xdrive::wait_until([&] { return !x->viewable(w); }, window_timeout))
-            << "twm iconifies the window";
-        x->map(w);
-        ASSERT_TRUE(
-            xdrive::wait_until([&] { return x->viewable(w); }, window_timeout))
-            << "twm restores the window";
-    }
-
-    xdrive::TempFile twmrc{"twmrc"};
-    std::unique_ptr<xdrive::Process> twm;
-};
-
-TEST_P(UnderTwm, IconifiedAndRestoredAtThePromptShowsItAgain)
-{
-    iconify_and_restore();
-    EXPECT_TRUE(ok(ostrel->wait_for_picture(prompt_picture(), window_timeout)))
-        << "the prompt is back";
-    EXPECT_TRUE(ok(ostrel->finish_board())) << "Return starts the board";
-}
-
-TEST_P(UnderTwm, IconifiedAndRestoredAtTheDoneLineShowsItAgain)
-{
-    ASSERT_TRUE(ok(ostrel->finish_board()));
-    expect_finish_wait_reading();
-    iconify_and_restore();
-    EXPECT_TRUE(
-        ok(ostrel->wait_for_picture(expected::done_picture(), window_timeout)))
-        << "the finished board and the done line are back";
-    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Runtimes, UnderTwm, testing::ValuesIn(runtimes()),
                          CaseName());
 
 } // namespace

@@ -31,27 +31,31 @@ inline const driver::Runtime &runtime_of(const driver::Runtime &param)
 {
     return param;
 }
-template <typename Case>
+template <typename... Cases>
 const driver::Runtime &
-runtime_of(const std::tuple<driver::Runtime, Case> &param)
+runtime_of(const std::tuple<driver::Runtime, Cases...> &param)
 {
     return std::get<0>(param);
 }
 
-// Names a case by its runtime, and by the name of what else it is run with.
+// Names a case by its runtime, and by the names of what else it is run
+// with, in order.
 struct CaseName {
     std::string
     operator()(const testing::TestParamInfo<driver::Runtime> &info) const
     {
         return info.param.name;
     }
-    template <typename Case>
+    template <typename... Cases>
     std::string operator()(
-        const testing::TestParamInfo<std::tuple<driver::Runtime, Case>> &info)
-        const
+        const testing::TestParamInfo<std::tuple<driver::Runtime, Cases...>>
+            &info) const
     {
-        return std::get<0>(info.param).name + "_" +
-               std::string(std::get<1>(info.param).name);
+        return std::apply(
+            [](const driver::Runtime &runtime, const Cases &...cases) {
+                return (runtime.name + ... + ("_" + std::string(cases.name)));
+            },
+            info.param);
     }
 };
 
@@ -122,8 +126,20 @@ inline void PrintTo(const Phase &phase, std::ostream *os)
 }
 
 using OnRuntime = RunFixture<driver::Runtime>;
-template <typename Case>
-using OnRuntimeWith = RunFixture<std::tuple<driver::Runtime, Case>>;
+template <typename... Cases>
+using OnRuntimeWith = RunFixture<std::tuple<driver::Runtime, Cases...>>;
+
+// The same with the SDL call tracer preloaded.
+template <typename Param> class TracedRunFixture : public RunFixture<Param>
+{
+  protected:
+    driver::OstrelOptions options() const override
+    {
+        driver::OstrelOptions o;
+        o.traced = true;
+        return o;
+    }
+};
 
 } // namespace ostrel::tests
 

@@ -34,9 +34,7 @@ void PrintTo(const Interrupt &i, std::ostream *os)
 const Interrupt interrupts[] = {
     {"sigint", SIGINT}, {"sigterm", SIGTERM}, {"sigquit", SIGQUIT}};
 
-using SignalCase = std::tuple<Phase, Interrupt>;
-
-class Signals : public OnRuntimeWith<SignalCase>
+class Signals : public TracedRunFixture<std::tuple<Runtime, Phase, Interrupt>>
 {
   protected:
     void SetUp() override
@@ -44,14 +42,7 @@ class Signals : public OnRuntimeWith<SignalCase>
         // SIGQUIT's default action writes a core file; not here.
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
-        OnRuntimeWith<SignalCase>::SetUp();
-    }
-
-    OstrelOptions options() const override
-    {
-        OstrelOptions o;
-        o.traced = true; // tells which phase the signal reached
-        return o;
+        TracedRunFixture::SetUp();
     }
 
     // Sends the signal and expects the program to die of it.
@@ -72,18 +63,10 @@ class Signals : public OnRuntimeWith<SignalCase>
     }
 };
 
-// Pulled out of GoogleTest's parameter tuple for the names.
-std::string signal_case_name(
-    const testing::TestParamInfo<std::tuple<Runtime, SignalCase>> &info)
-{
-    const auto &[phase, interrupt] = std::get<1>(info.param);
-    return std::get<0>(info.param).name + "_" + interrupt.name + "_" +
-           phase.name;
-}
-
 TEST_P(Signals, EndTheRunAtOnceWithDeathByThatSignal)
 {
-    const auto &[phase, interrupt] = std::get<1>(GetParam());
+    const Phase &phase = std::get<1>(GetParam());
+    const Interrupt &interrupt = std::get<2>(GetParam());
     phase.reach(*ostrel);
     const bool pass = std::strcmp(phase.name, "during_pass") == 0;
     if (pass) {
@@ -111,12 +94,11 @@ TEST_P(Signals, EndTheRunAtOnceWithDeathByThatSignal)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Phases, Signals,
-    testing::Combine(testing::ValuesIn(runtimes()),
-                     testing::Combine(testing::ValuesIn(phases),
-                                      testing::ValuesIn(interrupts))),
-    signal_case_name);
+INSTANTIATE_TEST_SUITE_P(Phases, Signals,
+                         testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::ValuesIn(phases),
+                                          testing::ValuesIn(interrupts)),
+                         CaseName());
 
 class StoppedServer : public Signals
 {
@@ -130,14 +112,14 @@ TEST_P(StoppedServer, DoesNotKeepSigtermFromEndingTheRun)
         window_timeout))
         << "the board pass starts";
     x->stop();
-    expect_death_by({"sigterm", SIGTERM});
+    expect_death_by(std::get<2>(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(DuringPass, StoppedServer,
                          testing::Combine(testing::ValuesIn(runtimes()),
-                                          testing::Values(SignalCase{
-                                              phases[1], interrupts[1]})),
-                         signal_case_name);
+                                          testing::Values(phases[1]),
+                                          testing::Values(interrupts[1])),
+                         CaseName());
 
 } // namespace
 } // namespace ostrel::tests

@@ -19,16 +19,9 @@ namespace
 
 using namespace ostrel::driver;
 
-class Traced : public OnRuntime
+class Traced : public TracedRunFixture<Runtime>
 {
   protected:
-    OstrelOptions options() const override
-    {
-        OstrelOptions o;
-        o.traced = true;
-        return o;
-    }
-
     void expect_clean_end()
     {
         ASSERT_TRUE(ostrel->process().wait_for_exit(board_timeout))
