@@ -129,9 +129,13 @@ Step Ostrel::finish_board()
     return wait_for_status(done_text(), board_timeout);
 }
 
-Step Ostrel::close_and_expect_clean_exit()
+Step Ostrel::close_and_expect_clean_exit(CloseRequests requests)
 {
     request_close();
+    if (requests == CloseRequests::again &&
+        !process_->wait_for_exit(std::chrono::seconds(5))) {
+        request_close();
+    }
     if (!process_->wait_for_exit(exit_timeout)) {
         return {"the close request did not end the run"};
     }

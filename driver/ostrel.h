@@ -37,6 +37,8 @@ struct Step {
     }
 };
 
+enum class CloseRequests { once, again };
+
 // An X server with room for the program's window.
 xdrive::XServerOptions server_options();
 
@@ -87,8 +89,12 @@ class Ostrel
     Step reach_prompt();
     // Return, then the done line under the finished board.
     Step finish_board();
-    // A close request ends the run with status 0 and no output.
-    Step close_and_expect_clean_exit();
+    // A close request ends the run with status 0 and no output. SDL drops a
+    // close request while its queue is still full of the heartbeats of a
+    // slow pass (sdl12-compat on a busy machine): with again, a second one
+    // follows when the first has not ended the run within seconds.
+    Step
+    close_and_expect_clean_exit(CloseRequests requests = CloseRequests::once);
 
     // With options.traced: the SDL calls so far.
     Trace trace() const;

@@ -9,8 +9,6 @@
 #include "xdrive/process.h"
 #include "xdrive/wait.h"
 
-#include <SDL_events.h>
-
 #include <fstream>
 
 namespace ostrel::tests
@@ -95,18 +93,6 @@ class Exposure : public TracedRunFixture<std::tuple<Runtime, Disturbance>>
     void disturb()
     {
         std::get<1>(GetParam()).act(*x, ostrel->window());
-    }
-
-    // The heartbeats that piled up during the pass fill SDL's queue, which
-    // drops what comes until the finish wait makes room (an exposure too,
-    // after a pass slower than the queue's worth of beats): a user's window
-    // is covered later than that.
-    void expect_finish_wait_reading()
-    {
-        ASSERT_TRUE(xdrive::wait_until(
-            [&] { return ostrel->trace().count(wait_line(SDL_USEREVENT)) > 0; },
-            window_timeout))
-            << "the finish wait takes the heartbeat's events";
     }
 
     xdrive::TempFile twmrc{"twmrc"};

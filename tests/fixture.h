@@ -8,7 +8,10 @@
 #include "driver/runtime.h"
 #include "driver/screen.h"
 #include "xdrive/image.h"
+#include "xdrive/wait.h"
 #include "xdrive/xserver.h"
+
+#include <SDL_events.h>
 
 #include <memory>
 #include <string>
@@ -138,6 +141,21 @@ template <typename Param> class TracedRunFixture : public RunFixture<Param>
         driver::OstrelOptions o;
         o.traced = true;
         return o;
+    }
+
+    // The heartbeats that piled up during the pass fill SDL's queue, which
+    // drops what comes until the finish wait makes room (a close request or
+    // an exposure too, after a pass slower than the queue's worth of
+    // beats): a user acts on the done line later than that.
+    void expect_finish_wait_reading(long beats = 1)
+    {
+        ASSERT_TRUE(xdrive::wait_until(
+            [&] {
+                return this->ostrel->trace().count(
+                           driver::wait_line(SDL_USEREVENT)) >= beats;
+            },
+            driver::window_timeout))
+            << "the finish wait takes the heartbeat's events";
     }
 };
 

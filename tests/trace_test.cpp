@@ -98,10 +98,7 @@ TEST_P(Traced, RunFollowsItsFixedOrderAndTheHeartbeatIsDrained)
 {
     ASSERT_TRUE(ok(ostrel->finish_board()));
     // Held at the done line until the finish wait has taken some beats.
-    ASSERT_TRUE(xdrive::wait_until(
-        [&] { return ostrel->trace().count(wait_line(SDL_USEREVENT)) >= 3; },
-        window_timeout))
-        << "the finish wait takes the heartbeat's user events";
+    expect_finish_wait_reading(3);
     ostrel->request_close();
     expect_clean_end();
 
@@ -153,6 +150,7 @@ TEST_P(Traced, QuitAtThePromptIsDroppedBeforeReturn)
         window_timeout))
         << "the prompt wait takes the quit request";
     ASSERT_TRUE(ok(ostrel->finish_board()));
+    expect_finish_wait_reading();
     ostrel->request_close();
     expect_clean_end();
     expect_run_order(ostrel->trace().calls());

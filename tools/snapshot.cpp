@@ -59,7 +59,8 @@ int run(const std::string &out, const driver::Runtime &runtime)
     if (!write_png(ostrel.picture(), out)) {
         return 1;
     }
-    const driver::Step closed = ostrel.close_and_expect_clean_exit();
+    const driver::Step closed =
+        ostrel.close_and_expect_clean_exit(driver::CloseRequests::again);
     std::printf("wrote %s; ostrel (%s runtime) ended with %s\n", out.c_str(),
                 runtime.name.c_str(),
                 ostrel.process().describe_status().c_str());
