@@ -242,7 +242,7 @@ int soak(int seconds)
     const bool ended = app.process().wait_for_exit(exit_timeout);
 
     const Trace trace = app.trace();
-    const long long pushed = static_cast<long long>(trace.pushes().size()) - 1;
+    const long long pushed = trace.pushed();
     const long long refused = trace.refused_pushes();
     const long long taken = trace.count(wait_line(SDL_USEREVENT));
     std::printf("  resident first %lld KiB, last %lld KiB: %s\n", first, last,

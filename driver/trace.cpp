@@ -44,6 +44,12 @@ long Trace::count(const std::string &line) const
     return static_cast<long>(std::count(lines.begin(), lines.end(), line));
 }
 
+long Trace::pushed() const
+{
+    return static_cast<long>(
+        std::count_if(lines.begin(), lines.end(), is_push));
+}
+
 long Trace::refused_pushes() const
 {
     return static_cast<long>(

@@ -19,7 +19,9 @@ struct Trace {
     // The heartbeat's start and its pushes.
     std::vector<std::string> pushes() const;
     long count(const std::string &line) const;
-    // Pushes SDL refused because its queue was full.
+    // The heartbeat's pushes, and those SDL refused because its queue was
+    // full.
+    long pushed() const;
     long refused_pushes() const;
 };
 

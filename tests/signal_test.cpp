@@ -31,6 +31,8 @@ void PrintTo(const Interrupt &i, std::ostream *os)
     *os << i.name;
 }
 
+const std::string timer_started = "AddTimer 50 null ok";
+
 const Interrupt interrupts[] = {
     {"sigint", SIGINT}, {"sigterm", SIGTERM}, {"sigquit", SIGQUIT}};
 
@@ -43,6 +45,19 @@ class Signals : public TracedRunFixture<std::tuple<Runtime, Phase, Interrupt>>
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
         TracedRunFixture::SetUp();
+    }
+
+    // Brings the run to the phase; the pass has begun once the heartbeat,
+    // started right before the first cell, is there.
+    void reach(const Phase &phase)
+    {
+        phase.reach(*ostrel);
+        if (std::strcmp(phase.name, "during_pass") == 0) {
+            ASSERT_TRUE(xdrive::wait_until(
+                [&] { return ostrel->trace().count(timer_started) == 1; },
+                window_timeout))
+                << "the board pass starts";
+        }
     }
 
     // Sends the signal and expects the program to die of it.
@@ -67,27 +82,19 @@ TEST_P(Signals, EndTheRunAtOnceWithDeathByThatSignal)
 {
     const Phase &phase = std::get<1>(GetParam());
     const Interrupt &interrupt = std::get<2>(GetParam());
-    phase.reach(*ostrel);
-    const bool pass = std::strcmp(phase.name, "during_pass") == 0;
-    if (pass) {
-        ASSERT_TRUE(xdrive::wait_until(
-            [&] { return ostrel->trace().count("AddTimer 50 null ok") == 1; },
-            window_timeout))
-            << "the board pass starts";
-    }
+    reach(phase);
     expect_death_by(interrupt);
 
     // Where the signal landed, from the calls the program had made.
     const std::vector<std::string> calls = ostrel->trace().calls();
-    const auto start = std::find(calls.begin(), calls.end(),
-                                 std::string("AddTimer 50 null ok"));
+    const auto start = std::find(calls.begin(), calls.end(), timer_started);
     const long drawn = std::count(start, calls.end(), std::string("Flip"));
     const long cells = long{squarecount} * squarecount;
     EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("Quit")), 0)
         << "nothing of SDL's shutdown runs inside the signal";
     if (std::strcmp(phase.name, "at_prompt") == 0) {
         EXPECT_EQ(start, calls.end()) << "the signal landed at the prompt";
-    } else if (pass) {
+    } else if (std::strcmp(phase.name, "during_pass") == 0) {
         EXPECT_LT(drawn, cells + 1) << "the signal landed during the pass";
     } else {
         EXPECT_GE(drawn, cells + 1) << "the signal landed at the done line";
@@ -106,11 +113,7 @@ class StoppedServer : public Signals
 
 TEST_P(StoppedServer, DoesNotKeepSigtermFromEndingTheRun)
 {
-    ostrel->press(XK_Return);
-    ASSERT_TRUE(xdrive::wait_until(
-        [&] { return ostrel->trace().count("AddTimer 50 null ok") == 1; },
-        window_timeout))
-        << "the board pass starts";
+    reach(std::get<1>(GetParam()));
     x->stop();
     expect_death_by(std::get<2>(GetParam()));
 }
