@@ -244,7 +244,7 @@ int soak(int seconds)
     const Trace trace = app.trace();
     const long long pushed = trace.pushed();
     const long long refused = trace.refused_pushes();
-    const long long taken = trace.count(wait_line(SDL_USEREVENT));
+    const long long taken = trace.taken_in_finish_wait(SDL_USEREVENT);
     std::printf("  resident first %lld KiB, last %lld KiB: %s\n", first, last,
                 last <= first ? "no growth" : "GREW");
     std::printf("  heartbeat: %lld pushed, %lld refused (queue full), %lld "

@@ -4,6 +4,7 @@
 #include "xdrive/wait.h"
 
 #include <algorithm>
+#include <csignal>
 #include <stdexcept>
 #include <utility>
 
@@ -18,6 +19,18 @@ xdrive::XServerOptions server_options()
     return options;
 }
 
+xdrive::EnvChanges tracer_env(const std::string &trace_path,
+                              const std::vector<Hold> &holds)
+{
+    std::string spec;
+    for (const Hold &h : holds) {
+        spec += (spec.empty() ? "" : ",") + h.spec();
+    }
+    return {{"LD_PRELOAD", OSTREL_TRACE_LIBRARY},
+            {"OSTREL_TRACE", trace_path},
+            {"OSTREL_HOLD", spec}};
+}
+
 Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
                const OstrelOptions &options)
     : x_(x), runtime_(std::move(runtime))
@@ -28,10 +41,9 @@ Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
     env["DISPLAY"] = x.name();
     env["WAYLAND_DISPLAY"] = std::nullopt;
     env["SDL_VIDEODRIVER"] = std::nullopt;
-    if (options.traced) {
+    if (options.traced || !options.holds.empty()) {
         trace_file_ = std::make_unique<xdrive::TempFile>("trace");
-        env["LD_PRELOAD"] = OSTREL_TRACE_LIBRARY;
-        env["OSTREL_TRACE"] = trace_file_->path();
+        env.merge(tracer_env(trace_file_->path(), options.holds));
     }
     for (const auto &[name, value] : options.env) {
         env[name] = value;
@@ -67,13 +79,18 @@ Step Ostrel::wait_for_picture(const xdrive::Image &expected,
                               std::chrono::milliseconds timeout)
 {
     std::optional<std::string> diff;
+    xdrive::Image shown;
     xdrive::wait_until(
         [&] {
-            diff = xdrive::first_difference(picture(), expected);
+            shown = picture();
+            diff = xdrive::first_difference(shown, expected);
             return !diff;
         },
         timeout);
-    return {diff.value_or("")};
+    if (!diff) {
+        return {};
+    }
+    return {*diff, Mismatch{shown, expected}};
 }
 
 Step Ostrel::wait_for_status(const std::string &text,
@@ -81,16 +98,20 @@ Step Ostrel::wait_for_status(const std::string &text,
 {
     const xdrive::Image expected = status_picture(text);
     std::optional<std::string> diff;
+    xdrive::Image shown;
     xdrive::wait_until(
         [&] {
-            diff = xdrive::first_difference(
-                x_.capture(window(), 0, status_top(), expected.width,
-                           expected.height),
-                expected);
+            shown = x_.capture(window(), 0, status_top(), expected.width,
+                               expected.height);
+            diff = xdrive::first_difference(shown, expected);
             return !diff;
         },
         timeout);
-    return {diff ? "status line \"" + text + "\" not shown: " + *diff : ""};
+    if (!diff) {
+        return {};
+    }
+    return {"status line \"" + text + "\" not shown: " + *diff,
+            Mismatch{shown, expected}};
 }
 
 void Ostrel::press(KeySym key, const std::vector<KeySym> &modifiers)
@@ -129,15 +150,36 @@ Step Ostrel::finish_board()
     return wait_for_status(done_text(), board_timeout);
 }
 
-Step Ostrel::close_and_expect_clean_exit(CloseRequests requests)
+Step Ostrel::close_and_expect_clean_exit()
 {
-    request_close();
-    if (requests == CloseRequests::again &&
-        !process_->wait_for_exit(std::chrono::seconds(5))) {
+    // A lost request shows as SDL refusing the heartbeat's push after it;
+    // a full queue then drains in a moment, so a second one goes through.
+    constexpr int most_requests = 5;
+    for (int requests = 1;; requests++) {
+        const long refused = trace_file_ ? trace().refused_pushes() : 0;
         request_close();
-    }
-    if (!process_->wait_for_exit(exit_timeout)) {
-        return {"the close request did not end the run"};
+        bool lost = false;
+        xdrive::wait_until(
+            [&] {
+                if (!process_->running()) {
+                    return true;
+                }
+                lost = trace_file_ && trace().refused_pushes() > refused;
+                return lost;
+            },
+            exit_timeout);
+        if (!process_->running()) {
+            break;
+        }
+        if (!lost) {
+            return {"the close request did not end the run, and SDL's "
+                    "queue refused no push after it, so it was not lost to "
+                    "a full queue"};
+        }
+        if (requests == most_requests) {
+            return {"SDL's queue stayed full through " +
+                    std::to_string(requests) + " close requests"};
+        }
     }
     if (process_->exit_code() != 0) {
         return {"the run ended with " + process_->describe_status() +
@@ -156,6 +198,64 @@ Trace Ostrel::trace() const
         throw std::logic_error("trace() of a run started without the tracer");
     }
     return read_trace(trace_file_->path());
+}
+
+Step Ostrel::wait_held(const Hold &hold)
+{
+    std::optional<Call> last;
+    const bool held = xdrive::wait_until(
+        [&] {
+            if (!process_->running()) {
+                return true;
+            }
+            last = trace().last_hold();
+            return last && hold.is(*last) && process_->stopped();
+        },
+        board_timeout);
+    if (!process_->running()) {
+        return {"the program ended (" + process_->describe_status() +
+                ") before it was held " + hold.describe()};
+    }
+    if (!held) {
+        return {"the program was not held " + hold.describe() +
+                (last ? "; its last hold was " + last->text() : "")};
+    }
+    return {};
+}
+
+void Ostrel::go_on()
+{
+    process_->signal(SIGCONT);
+}
+
+Step Ostrel::wait_traced(bool (*pred)(const Trace &), const std::string &what)
+{
+    // Blocked in the kernel with its last call the wait's beginning: the
+    // wait found nothing to take and sleeps.
+    const bool reached = xdrive::wait_until(
+        [&] {
+            return !process_->running() ||
+                   (pred(trace()) && process_->main_thread_sleeping() &&
+                    pred(trace()));
+        },
+        board_timeout);
+    if (!process_->running()) {
+        return {"the program ended (" + process_->describe_status() +
+                ") before " + what};
+    }
+    return {reached ? "" : "not reached: " + what};
+}
+
+Step Ostrel::wait_waiting_at_prompt()
+{
+    return wait_traced([](const Trace &t) { return t.waiting_at_prompt(); },
+                       "the prompt wait sleeping on an empty queue");
+}
+
+Step Ostrel::wait_waiting_at_finish()
+{
+    return wait_traced([](const Trace &t) { return t.waiting_at_finish(); },
+                       "the finish wait sleeping on an empty queue");
 }
 
 } // namespace ostrel::driver

@@ -24,12 +24,17 @@ namespace ostrel::driver
 inline constexpr std::chrono::seconds window_timeout{30};
 inline constexpr std::chrono::seconds board_timeout{120};
 inline constexpr std::chrono::seconds exit_timeout{30};
-// How long a program is given to show a reaction that must not come.
-inline constexpr std::chrono::milliseconds no_reaction_time{500};
+
+// Two pictures that should have been equal, to be looked at.
+struct Mismatch {
+    xdrive::Image actual;
+    xdrive::Image expected;
+};
 
 // What a step of a run came to: done, or the reason it was not.
 struct Step {
-    std::string why; // empty when done
+    std::string why;                    // empty when done
+    std::optional<Mismatch> pictures{}; // when a picture differed
 
     explicit operator bool() const
     {
@@ -37,10 +42,13 @@ struct Step {
     }
 };
 
-enum class CloseRequests { once, again };
-
 // An X server with room for the program's window.
 xdrive::XServerOptions server_options();
+
+// What makes a child load the SDL call tracer, writing to trace_path, and
+// hold at those points.
+xdrive::EnvChanges tracer_env(const std::string &trace_path,
+                              const std::vector<Hold> &holds = {});
 
 struct OstrelOptions {
     // On top of the runtime's and the display's.
@@ -50,6 +58,8 @@ struct OstrelOptions {
     std::vector<std::string> command = {ostrel_binary()};
     // Preloads the SDL call tracer; trace() reads what it wrote.
     bool traced = false;
+    // Where the tracer stops the program until go_on(); implies traced.
+    std::vector<Hold> holds;
 };
 
 // The program, started on an X server of the caller's with the chosen SDL
@@ -89,19 +99,30 @@ class Ostrel
     Step reach_prompt();
     // Return, then the done line under the finished board.
     Step finish_board();
-    // A close request ends the run with status 0 and no output. SDL drops a
-    // close request while its queue is still full of the heartbeats of a
-    // slow pass (sdl12-compat on a busy machine): with again, a second one
-    // follows when the first has not ended the run within seconds.
-    Step
-    close_and_expect_clean_exit(CloseRequests requests = CloseRequests::once);
+    // A close request ends the run with status 0 and no output. SDL drops
+    // what comes while its queue is full (of the heartbeats of a slow pass,
+    // say); traced, a request is asked again only when the tracer saw SDL
+    // refuse a push after it, which shows the queue full then, and the
+    // step fails when the run goes on without that.
+    Step close_and_expect_clean_exit();
 
     // With options.traced: the SDL calls so far.
     Trace trace() const;
+    // Traced: the program has stopped itself at that hold point.
+    Step wait_held(const Hold &hold);
+    // Lets a held program go on.
+    void go_on();
+    // Traced: the prompt wait, or the finish wait, has begun and sleeps on
+    // an empty queue; for the finish wait, after the heartbeats that piled
+    // up during the pass are taken out.
+    Step wait_waiting_at_prompt();
+    Step wait_waiting_at_finish();
 
   private:
     xdrive::XServer &x_;
     Runtime runtime_;
+    Step wait_traced(bool (*pred)(const Trace &), const std::string &what);
+
     std::unique_ptr<xdrive::TempFile> trace_file_;
     std::unique_ptr<xdrive::Process> process_;
     std::optional<Window> window_;

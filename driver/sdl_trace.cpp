@@ -1,13 +1,30 @@
-// Preloaded into the program under test: records, one line each, the SDL
-// calls the program makes, in order, into the file named by OSTREL_TRACE,
-// and passes every call on unchanged. It links no SDL of its own, so the
-// runtime the program loads is the one that answers.
+// Preloaded into the program under test: records the SDL calls the program
+// makes, in order, into the file named by OSTREL_TRACE, and passes every
+// call on unchanged. It links no SDL of its own, so the runtime the program
+// loads is the one that answers.
+//
+// One record a line: the thread ("main" or "other"), the mark ("enter" as a
+// wait begins, "return" when a call is done, "hold" where the run is held),
+// the call, its arguments, and after "=" its result:
+//
+//   main return Init 33 = 0
+//   main enter WaitEvent
+//   main return WaitEvent = 1 type=2 sym=13
+//   other return PushEvent 24 = -1
+//   main hold flip 20
+//
+// OSTREL_HOLD names points where the program stops itself (SIGSTOP) until
+// it is continued: "prompt" as the prompt wait begins, "flip:K" after the
+// K-th flip from the heartbeat's start, "finish" as the finish wait begins;
+// several are separated by commas.
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -36,9 +53,30 @@ struct Depth {
     }
 };
 
-// Opened before main, so that no call made later (from a signal handler,
+// Set up before main, so that no call made later (from a signal handler,
 // say) waits on the lock of a first-time initialisation.
 int fd = -1;
+bool hold_prompt = false;
+bool hold_finish = false;
+constexpr int max_flip_holds = 64;
+long hold_flips[max_flip_holds];
+int flip_holds = 0;
+
+void read_holds(const char *spec)
+{
+    while (spec != nullptr && *spec != '\0') {
+        if (std::strncmp(spec, "prompt", 6) == 0) {
+            hold_prompt = true;
+        } else if (std::strncmp(spec, "finish", 6) == 0) {
+            hold_finish = true;
+        } else if (std::strncmp(spec, "flip:", 5) == 0 &&
+                   flip_holds < max_flip_holds) {
+            hold_flips[flip_holds++] = std::strtol(spec + 5, nullptr, 10);
+        }
+        spec = std::strchr(spec, ',');
+        spec = spec != nullptr ? spec + 1 : nullptr;
+    }
+}
 
 __attribute__((constructor)) void open_trace()
 {
@@ -46,15 +84,24 @@ __attribute__((constructor)) void open_trace()
     if (path != nullptr) {
         fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     }
+    read_holds(std::getenv("OSTREL_HOLD"));
+}
+
+bool on_main_thread()
+{
+    return syscall(SYS_gettid) == getpid();
 }
 
 void record(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void record(const char *format, ...)
 {
-    char line[160];
+    char line[200];
+    const int lead = std::snprintf(line, sizeof line, "%s ",
+                                   on_main_thread() ? "main" : "other");
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(line, sizeof line - 1, format, args);
+    const int n =
+        std::vsnprintf(line + lead, sizeof line - 1 - lead, format, args);
     va_end(args);
     if (n <= 0 || fd < 0) {
         return;
@@ -82,11 +129,57 @@ template <typename F> F next(const char *name)
 void record_event(const char *call, int result, const SDL_Event *ev)
 {
     if (result == 0 || ev == nullptr) {
-        record("%s 0", call);
+        record("return %s = %d", call, result);
     } else if (ev->type == SDL_KEYDOWN || ev->type == SDL_KEYUP) {
-        record("%s 1 type=%d sym=%d", call, ev->type, ev->key.keysym.sym);
+        record("return %s = %d type=%d sym=%d", call, result, ev->type,
+               ev->key.keysym.sym);
     } else {
-        record("%s 1 type=%d", call, ev->type);
+        record("return %s = %d type=%d", call, result, ev->type);
+    }
+}
+
+// Where the run stands, as the main thread's calls tell it.
+bool timer_started = false;
+long pass_flips = 0;
+bool prompt_held = false;
+bool finish_held = false;
+
+void hold(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void hold(const char *format, ...)
+{
+    char what[40];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(what, sizeof what, format, args);
+    va_end(args);
+    record("hold %s", what);
+    kill(getpid(), SIGSTOP);
+}
+
+void wait_begins()
+{
+    if (!on_main_thread()) {
+        return;
+    }
+    if (!timer_started && hold_prompt && !prompt_held) {
+        prompt_held = true;
+        hold("prompt");
+    } else if (timer_started && hold_finish && !finish_held) {
+        finish_held = true;
+        hold("finish");
+    }
+}
+
+void flip_done()
+{
+    if (!timer_started || !on_main_thread()) {
+        return;
+    }
+    pass_flips++;
+    for (int k = 0; k < flip_holds; k++) {
+        if (hold_flips[k] == pass_flips) {
+            hold("flip %ld", pass_flips);
+        }
     }
 }
 
@@ -100,7 +193,7 @@ int SDL_Init(Uint32 flags)
     const Depth d;
     const int r = real(flags);
     if (d.outermost()) {
-        record("Init 0x%x", flags);
+        record("return Init %u = %d", flags, r);
     }
     return r;
 }
@@ -112,8 +205,8 @@ SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
     const Depth d;
     SDL_Surface *r = real(width, height, bpp, flags);
     if (d.outermost()) {
-        record("SetVideoMode %d %d %d 0x%x %s", width, height, bpp, flags,
-               r != nullptr ? "ok" : "null");
+        record("return SetVideoMode %d %d %d %u = %d", width, height, bpp,
+               flags, r != nullptr ? 1 : 0);
     }
     return r;
 }
@@ -125,8 +218,8 @@ void SDL_WM_SetCaption(const char *title, const char *icon)
     const Depth d;
     real(title, icon);
     if (d.outermost()) {
-        record("SetCaption %s|%s", title != nullptr ? title : "(null)",
-               icon != nullptr ? icon : "(null)");
+        record("return SetCaption \"%s\" \"%s\"", title != nullptr ? title : "",
+               icon != nullptr ? icon : "");
     }
 }
 
@@ -136,7 +229,8 @@ int SDL_Flip(SDL_Surface *screen)
     const Depth d;
     const int r = real(screen);
     if (d.outermost()) {
-        record("Flip");
+        record("return Flip = %d", r);
+        flip_done();
     }
     return r;
 }
@@ -145,6 +239,10 @@ int SDL_WaitEvent(SDL_Event *ev)
 {
     static auto real = next<int (*)(SDL_Event *)>("SDL_WaitEvent");
     const Depth d;
+    if (d.outermost()) {
+        wait_begins();
+        record("enter WaitEvent");
+    }
     const int r = real(ev);
     if (d.outermost()) {
         record_event("WaitEvent", r, ev);
@@ -169,7 +267,7 @@ void SDL_PumpEvents(void)
     const Depth d;
     real();
     if (d.outermost()) {
-        record("PumpEvents");
+        record("return PumpEvents");
     }
 }
 
@@ -180,7 +278,7 @@ int SDL_PushEvent(SDL_Event *ev)
     const int type = ev != nullptr ? ev->type : -1;
     const int r = real(ev);
     if (d.outermost()) {
-        record("PushEvent type=%d -> %d", type, r);
+        record("return PushEvent %d = %d", type, r);
     }
     return r;
 }
@@ -194,9 +292,9 @@ SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback,
     const Depth d;
     SDL_TimerID r = real(interval, callback, param);
     if (d.outermost()) {
-        record("AddTimer %u %s %s", interval,
-               param == nullptr ? "null" : "param",
-               r != nullptr ? "ok" : "null");
+        record("return AddTimer %u %d = %d", interval, param != nullptr ? 1 : 0,
+               r != nullptr ? 1 : 0);
+        timer_started = timer_started || on_main_thread();
     }
     return r;
 }
@@ -207,7 +305,7 @@ SDL_bool SDL_RemoveTimer(SDL_TimerID t)
     const Depth d;
     const SDL_bool r = real(t);
     if (d.outermost()) {
-        record("RemoveTimer %s", r == SDL_TRUE ? "ok" : "failed");
+        record("return RemoveTimer = %d", r == SDL_TRUE ? 1 : 0);
     }
     return r;
 }
@@ -217,7 +315,7 @@ void SDL_Quit(void)
     static auto real = next<void (*)(void)>("SDL_Quit");
     const Depth d;
     if (d.outermost()) {
-        record("Quit");
+        record("enter Quit");
     }
     real();
 }

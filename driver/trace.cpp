@@ -2,75 +2,299 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 namespace ostrel::driver
 {
 
-namespace
+long Call::number(std::size_t k) const
 {
-
-bool starts_with(const std::string &line, const char *prefix)
-{
-    return line.rfind(prefix, 0) == 0;
+    const std::string &arg = args.at(k);
+    std::size_t used = 0;
+    const long n = std::stol(arg, &used);
+    if (used != arg.size()) {
+        throw std::invalid_argument("not a number: " + arg);
+    }
+    return n;
 }
 
-bool is_push(const std::string &line)
+bool Call::returned(const char *call) const
 {
-    return starts_with(line, "PushEvent");
+    return mark == Mark::done && name == call;
 }
 
-} // namespace
-
-std::vector<std::string> Trace::calls() const
+bool Call::entered(const char *call) const
 {
-    std::vector<std::string> kept;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
-                 [](const std::string &l) { return !is_push(l); });
+    return mark == Mark::enter && name == call;
+}
+
+bool Call::took(int event_type) const
+{
+    return returned("WaitEvent") && result.value_or(0) == 1 &&
+           type == event_type;
+}
+
+std::string Call::text() const
+{
+    std::string t = thread == Thread::main ? "main " : "other ";
+    t += mark == Mark::enter ? "enter " : mark == Mark::hold ? "hold " : "";
+    t += name;
+    for (const std::string &a : args) {
+        t += " " + a;
+    }
+    if (result) {
+        t += " = " + std::to_string(*result);
+    }
+    if (type >= 0) {
+        t += " type=" + std::to_string(type);
+    }
+    if (sym >= 0) {
+        t += " sym=" + std::to_string(sym);
+    }
+    return t;
+}
+
+std::string Hold::spec() const
+{
+    switch (point) {
+    case Point::prompt_wait:
+        return "prompt";
+    case Point::finish_wait:
+        return "finish";
+    case Point::after_flip:
+        break;
+    }
+    return "flip:" + std::to_string(flip);
+}
+
+bool Hold::is(const Call &call) const
+{
+    if (call.mark != Call::Mark::hold) {
+        return false;
+    }
+    switch (point) {
+    case Point::prompt_wait:
+        return call.name == "prompt";
+    case Point::finish_wait:
+        return call.name == "finish";
+    case Point::after_flip:
+        break;
+    }
+    return call.name == "flip" && !call.args.empty() && call.number(0) == flip;
+}
+
+std::string Hold::describe() const
+{
+    switch (point) {
+    case Point::prompt_wait:
+        return "as the prompt wait begins";
+    case Point::finish_wait:
+        return "as the finish wait begins";
+    case Point::after_flip:
+        break;
+    }
+    return "after flip " + std::to_string(flip) + " of the pass";
+}
+
+std::vector<Call> Trace::main() const
+{
+    std::vector<Call> kept;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(kept),
+                 [](const Call &c) { return c.thread == Call::Thread::main; });
     return kept;
 }
 
-std::vector<std::string> Trace::pushes() const
+std::vector<Call> Trace::pushes() const
 {
-    std::vector<std::string> kept;
-    std::copy_if(lines.begin(), lines.end(), std::back_inserter(kept),
-                 [](const std::string &l) {
-                     return is_push(l) || starts_with(l, "AddTimer");
-                 });
+    std::vector<Call> kept;
+    std::copy_if(
+        all.begin(), all.end(), std::back_inserter(kept), [](const Call &c) {
+            return c.thread == Call::Thread::other && c.returned("PushEvent");
+        });
     return kept;
-}
-
-long Trace::count(const std::string &line) const
-{
-    return static_cast<long>(std::count(lines.begin(), lines.end(), line));
 }
 
 long Trace::pushed() const
 {
-    return static_cast<long>(
-        std::count_if(lines.begin(), lines.end(), is_push));
+    return static_cast<long>(pushes().size());
 }
 
 long Trace::refused_pushes() const
 {
+    const auto p = pushes();
     return static_cast<long>(
-        std::count_if(lines.begin(), lines.end(), [](const std::string &l) {
-            return is_push(l) && l.find("-> -1") != std::string::npos;
+        std::count_if(p.begin(), p.end(),
+                      [](const Call &c) { return c.result.value_or(0) < 0; }));
+}
+
+namespace
+{
+
+// The main thread's calls from the heartbeat's start on; end() when it has
+// not started.
+std::vector<Call>::const_iterator pass_start(const std::vector<Call> &m)
+{
+    const auto start = std::find_if(m.begin(), m.end(), [](const Call &c) {
+        return c.returned("AddTimer");
+    });
+    return start == m.end() ? start : start + 1;
+}
+
+} // namespace
+
+bool Trace::timer_started() const
+{
+    const auto m = main();
+    return std::any_of(m.begin(), m.end(),
+                       [](const Call &c) { return c.returned("AddTimer"); });
+}
+
+long Trace::pass_flips() const
+{
+    const auto m = main();
+    return static_cast<long>(
+        std::count_if(pass_start(m), m.end(),
+                      [](const Call &c) { return c.returned("Flip"); }));
+}
+
+long Trace::taken(int event_type) const
+{
+    const auto m = main();
+    return static_cast<long>(
+        std::count_if(m.begin(), m.end(), [event_type](const Call &c) {
+            return c.took(event_type);
         }));
+}
+
+long Trace::taken_in_finish_wait(int event_type) const
+{
+    const auto m = main();
+    return static_cast<long>(
+        std::count_if(pass_start(m), m.end(), [event_type](const Call &c) {
+            return c.took(event_type);
+        }));
+}
+
+namespace
+{
+
+bool last_is_wait_entry(const std::vector<Call> &m)
+{
+    const auto last = std::find_if(m.rbegin(), m.rend(), [](const Call &c) {
+        return c.mark != Call::Mark::hold;
+    });
+    return last != m.rend() && last->entered("WaitEvent");
+}
+
+} // namespace
+
+bool Trace::waiting_at_prompt() const
+{
+    return !timer_started() && last_is_wait_entry(main());
+}
+
+bool Trace::waiting_at_finish() const
+{
+    const auto m = main();
+    const auto start = pass_start(m);
+    return std::any_of(start, m.end(),
+                       [](const Call &c) { return c.entered("WaitEvent"); }) &&
+           last_is_wait_entry(m);
+}
+
+std::optional<Call> Trace::last_hold() const
+{
+    const auto h = std::find_if(all.rbegin(), all.rend(), [](const Call &c) {
+        return c.mark == Call::Mark::hold;
+    });
+    return h == all.rend() ? std::nullopt : std::optional<Call>(*h);
+}
+
+bool Trace::quit_entered() const
+{
+    return std::any_of(all.begin(), all.end(),
+                       [](const Call &c) { return c.entered("Quit"); });
+}
+
+Call parse_call(const std::string &line)
+{
+    const auto bad = [&line]() {
+        return std::invalid_argument("unreadable trace record: " + line);
+    };
+    std::istringstream in(line);
+    std::string thread;
+    std::string mark;
+    Call c;
+    if (!(in >> thread >> mark)) {
+        throw bad();
+    }
+    if (thread == "main" || thread == "other") {
+        c.thread = thread == "main" ? Call::Thread::main : Call::Thread::other;
+    } else {
+        throw bad();
+    }
+    if (mark == "enter") {
+        c.mark = Call::Mark::enter;
+    } else if (mark == "return") {
+        c.mark = Call::Mark::done;
+    } else if (mark == "hold") {
+        c.mark = Call::Mark::hold;
+    } else {
+        throw bad();
+    }
+    if (!(in >> c.name)) {
+        throw bad();
+    }
+    std::string token;
+    bool after_result = false;
+    while (in >> token) {
+        if (token == "=") {
+            long r = 0;
+            if (!(in >> r)) {
+                throw bad();
+            }
+            c.result = r;
+            after_result = true;
+        } else if (after_result && token.rfind("type=", 0) == 0) {
+            c.type = std::stoi(token.substr(5));
+        } else if (after_result && token.rfind("sym=", 0) == 0) {
+            c.sym = std::stoi(token.substr(4));
+        } else if (!after_result && token.front() == '"') {
+            // A text runs to its closing quote, spaces and all.
+            std::string text = token.substr(1);
+            while (text.empty() || text.back() != '"') {
+                std::string more;
+                if (!(in >> more)) {
+                    throw bad();
+                }
+                text += " " + more;
+            }
+            text.pop_back();
+            c.args.push_back(text);
+        } else if (!after_result) {
+            c.args.push_back(token);
+        } else {
+            throw bad();
+        }
+    }
+    return c;
 }
 
 Trace read_trace(const std::string &path)
 {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    // A record still being written has no newline yet; it is left for the
+    // next reading.
     Trace trace;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        trace.lines.push_back(line);
+    for (std::size_t from = 0, end = all.find('\n'); end != std::string::npos;
+         from = end + 1, end = all.find('\n', from)) {
+        trace.all.push_back(parse_call(all.substr(from, end - from)));
     }
     return trace;
-}
-
-std::string wait_line(int type)
-{
-    return "WaitEvent 1 type=" + std::to_string(type);
 }
 
 } // namespace ostrel::driver

@@ -55,6 +55,20 @@ xdrive::Image done_picture()
     return image;
 }
 
+xdrive::Image pass_picture(long drawn)
+{
+    using namespace ostrel::driver;
+    xdrive::Image image(window_width(), window_height());
+    const std::vector<bool> isprime = sieve(squarecount * squarecount * 10);
+    for (long k = 0; k < drawn; k++) {
+        draw_cell(image, static_cast<int>(k % squarecount),
+                  static_cast<int>(k / squarecount), isprime);
+    }
+    draw_text(image, text_x(progress_text()), window_height() - 8,
+              progress_text());
+    return image;
+}
+
 std::vector<int> sieve_lines(int i, int j, const std::vector<bool> &isprime)
 {
     std::vector<int> lines;

@@ -28,6 +28,9 @@ void draw_board(xdrive::Image &image);
 
 // The finished window: the board and the done line.
 xdrive::Image done_picture();
+// The window during the pass, once this many cells are drawn: those cells,
+// row by row from the top, on black, and the progress line.
+xdrive::Image pass_picture(long drawn);
 
 // The last digits of cell (i, j)'s decade that the sieve finds prime.
 std::vector<int> sieve_lines(int i, int j, const std::vector<bool> &isprime);

@@ -1,7 +1,7 @@
 // A window that was covered, or hidden and shown again as iconifying and
 // restoring do, by hand or by a real window manager, shows its picture
-// again: at the prompt, where Return then still starts the board, and at
-// the done line.
+// again: at the prompt, where Return then still starts the board, in the
+// pass, where the board goes on growing, and at the done line.
 
 #include "fixture.h"
 
@@ -58,15 +58,25 @@ const Disturbance disturbances[] = {
     {"iconified_by_twm", iconify_and_restore, true},
 };
 
-// Traced, to tell when the finish wait reads.
-class Exposure : public TracedRunFixture<std::tuple<Runtime, Disturbance>>
+// Disturbed at the prompt, held in the pass, or at the done line.
+class Exposure : public PhasedRunFixture<Disturbance>
 {
   protected:
     void before_program() override
     {
-        if (std::get<1>(GetParam()).under_twm) {
+        if (std::get<2>(GetParam()).under_twm) {
             start_twm();
         }
+    }
+
+    // In the pass, held again one cell later to see the window then.
+    OstrelOptions options() const override
+    {
+        OstrelOptions o = PhasedRunFixture::options();
+        if (phase().where == Where::pass) {
+            o.holds.push_back(Hold::after_flip(held_cells + 1));
+        }
+        return o;
     }
 
     // With windows placed at once instead of by the pointer, and the core
@@ -90,36 +100,48 @@ class Exposure : public TracedRunFixture<std::tuple<Runtime, Disturbance>>
             << ", stderr: " << twm->err();
     }
 
-    void disturb()
-    {
-        std::get<1>(GetParam()).act(*x, ostrel->window());
-    }
-
     xdrive::TempFile twmrc{"twmrc"};
     std::unique_ptr<xdrive::Process> twm;
 };
 
-TEST_P(Exposure, AtThePromptShowsThePromptAgainAndReturnStillStarts)
+TEST_P(Exposure, ShowsTheWindowOfItsPhaseAgainAndTheRunGoesOn)
 {
-    disturb();
-    EXPECT_TRUE(ok(ostrel->wait_for_picture(prompt_picture(), window_timeout)))
-        << "the prompt is back";
-    EXPECT_TRUE(ok(ostrel->finish_board())) << "Return starts the board";
-}
-
-TEST_P(Exposure, AtTheDoneLineShowsTheFinishedWindowAgain)
-{
-    ASSERT_TRUE(ok(ostrel->finish_board()));
-    expect_finish_wait_reading();
-    disturb();
-    EXPECT_TRUE(
-        ok(ostrel->wait_for_picture(expected::done_picture(), window_timeout)))
-        << "the finished board and the done line are back";
-    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+    reach();
+    std::get<2>(GetParam()).act(*x, ostrel->window());
+    expect_landed_in_phase();
+    go_on();
+    switch (phase().where) {
+    case Where::prompt:
+        EXPECT_TRUE(
+            ok(ostrel->wait_for_picture(prompt_picture(), window_timeout)))
+            << "the prompt is back";
+        EXPECT_TRUE(ok(ostrel->finish_board())) << "Return starts the board";
+        break;
+    case Where::pass:
+        ASSERT_TRUE(ok(ostrel->wait_held(Hold::after_flip(held_cells + 1))));
+        EXPECT_TRUE(same_picture(ostrel->picture(),
+                                 expected::pass_picture(held_cells + 1)))
+            << "the next cell's flip shows the whole board so far";
+        ostrel->go_on();
+        EXPECT_TRUE(ok(
+            ostrel->wait_for_picture(expected::done_picture(), board_timeout)))
+            << "the pass ends with the finished window";
+        break;
+    case Where::done:
+        EXPECT_TRUE(ok(
+            ostrel->wait_for_picture(expected::done_picture(), window_timeout)))
+            << "the finished board and the done line are back";
+        break;
+    }
+    if (phase().where != Where::prompt) {
+        ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()));
+        EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, Exposure,
                          testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::ValuesIn(phases),
                                           testing::ValuesIn(disturbances)),
                          CaseName());
 

@@ -14,15 +14,16 @@ namespace
 
 using namespace ostrel::driver;
 
-class ServerDies : public OnRuntimeWith<Phase>
+class ServerDies : public PhasedRunFixture<>
 {
 };
 
 TEST_P(ServerDies, ProgramEndsWithinSecondsInsteadOfSpinningOrHanging)
 {
-    std::get<1>(GetParam()).reach(*ostrel);
+    reach();
     x->kill();
     const auto killed = std::chrono::steady_clock::now();
+    go_on();
     ASSERT_TRUE(ostrel->process().wait_for_exit(std::chrono::seconds(5)))
         << "the program ends when its display goes away";
     std::printf("display lost: ostrel ended after %.0f ms with %s; stderr: "
@@ -36,6 +37,14 @@ TEST_P(ServerDies, ProgramEndsWithinSecondsInsteadOfSpinningOrHanging)
                  ostrel->process().exit_code() == 0)
         << "a lost display is not a normal end: "
         << ostrel->process().describe_status();
+    // Held in the pass, the program ends at its next call to the server,
+    // before the done line.
+    const Landing l = landed();
+    EXPECT_EQ(static_cast<int>(l.where), static_cast<int>(phase().where))
+        << "the display went away " << describe(l) << ", not " << phase().name;
+    if (phase().where == Where::pass) {
+        EXPECT_GE(l.cells_drawn, held_cells);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, ServerDies,

@@ -1,11 +1,10 @@
 // What the program does with input: at the prompt only Return starts the
-// board, at the done line only a close request ends the run, and a flood of
-// input leaves the run intact.
+// board, during the pass nothing is read, at the done line only a close
+// request ends the run, and a flood of input leaves the run intact.
 
 #include "fixture.h"
 
 #include "expected.h"
-#include "xdrive/wait.h"
 
 #include <cstdio>
 
@@ -19,7 +18,9 @@ using namespace ostrel::driver;
 struct PromptInput {
     const char *name;
     void (*act)(Ostrel &);
-    bool starts; // the board pass
+    bool starts;  // the board pass
+    int type;     // the SDL event the program takes for it
+    int sym = -1; // and its key
 };
 
 void PrintTo(const PromptInput &input, std::ostream *os)
@@ -28,36 +29,44 @@ void PrintTo(const PromptInput &input, std::ostream *os)
 }
 
 const PromptInput prompt_inputs[] = {
-    {"return", [](Ostrel &o) { o.press(XK_Return); }, true},
-    {"shift_return", [](Ostrel &o) { o.press(XK_Return, {XK_Shift_L}); }, true},
+    {"return", [](Ostrel &o) { o.press(XK_Return); }, true, SDL_KEYDOWN,
+     SDLK_RETURN},
+    {"shift_return", [](Ostrel &o) { o.press(XK_Return, {XK_Shift_L}); }, true,
+     SDL_KEYDOWN, SDLK_RETURN},
     {"control_return", [](Ostrel &o) { o.press(XK_Return, {XK_Control_L}); },
-     true},
-    {"alt_return", [](Ostrel &o) { o.press(XK_Return, {XK_Alt_L}); }, true},
-    {"close_request", [](Ostrel &o) { o.request_close(); }, false},
-    {"keypad_enter", [](Ostrel &o) { o.press(XK_KP_Enter); }, false},
-    {"escape", [](Ostrel &o) { o.press(XK_Escape); }, false},
-    {"space", [](Ostrel &o) { o.press(XK_space); }, false},
-    {"letter_q", [](Ostrel &o) { o.press(XK_q); }, false},
-    {"pointer", [](Ostrel &o) { o.move_pointer_across(); }, false},
+     true, SDL_KEYDOWN, SDLK_RETURN},
+    {"alt_return", [](Ostrel &o) { o.press(XK_Return, {XK_Alt_L}); }, true,
+     SDL_KEYDOWN, SDLK_RETURN},
+    {"close_request", [](Ostrel &o) { o.request_close(); }, false, SDL_QUIT},
+    {"keypad_enter", [](Ostrel &o) { o.press(XK_KP_Enter); }, false,
+     SDL_KEYDOWN, SDLK_KP_ENTER},
+    {"escape", [](Ostrel &o) { o.press(XK_Escape); }, false, SDL_KEYDOWN,
+     SDLK_ESCAPE},
+    {"space", [](Ostrel &o) { o.press(XK_space); }, false, SDL_KEYDOWN,
+     SDLK_SPACE},
+    {"letter_q", [](Ostrel &o) { o.press(XK_q); }, false, SDL_KEYDOWN, SDLK_q},
+    {"pointer", [](Ostrel &o) { o.move_pointer_across(); }, false,
+     SDL_MOUSEMOTION},
 };
 
-class AtPrompt : public OnRuntimeWith<PromptInput>
+class AtPrompt : public TracedRunFixture<std::tuple<Runtime, PromptInput>>
 {
 };
 
 TEST_P(AtPrompt, OnlyReturnWithAnyModifierStartsTheBoard)
 {
     const PromptInput &input = std::get<1>(GetParam());
+    const long before = taken_now(input.type, input.sym);
     input.act(*ostrel);
     if (input.starts) {
         EXPECT_TRUE(ok(ostrel->wait_for_status(done_text(), board_timeout)))
             << input.name << " starts the board";
         return;
     }
-    expect_no_reaction(prompt_picture(),
-                       std::string(input.name) + " at the prompt");
-    // Events are read in order, so the board starting now shows that the
-    // input above was read and dropped, not left unread.
+    expect_taken_and_dropped(input.type, input.sym, before, prompt_picture(),
+                             std::string(input.name) + " at the prompt");
+    EXPECT_FALSE(ostrel->trace().timer_started())
+        << input.name << " does not start the pass";
     EXPECT_TRUE(ok(ostrel->finish_board()))
         << "Return after " << input.name << " starts the board";
 }
@@ -67,29 +76,127 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, AtPrompt,
                                           testing::ValuesIn(prompt_inputs)),
                          CaseName());
 
-class AtDoneLine : public OnRuntime
-{
-};
-
-TEST_P(AtDoneLine, KeysAndPointerDoNothingAndCloseEndsWithStatusZero)
-{
-    ASSERT_TRUE(ok(ostrel->finish_board()));
-    const xdrive::Image done = ostrel->picture();
-    for (KeySym key : {XK_Return, XK_Escape, XK_q, XK_KP_Enter, XK_space}) {
-        ostrel->press(key);
-    }
-    ostrel->move_pointer_across();
-    expect_no_reaction(done, "keys and pointer at the done line");
-    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Runtimes, AtDoneLine, testing::ValuesIn(runtimes()),
-                         CaseName());
-
-class Flood : public OnRuntime
+// Keys that do nothing anywhere, the pointer, and a close request, in each
+// phase of the run.
+class Input : public PhasedRunFixture<>
 {
   protected:
-    // A thousand key presses (none of them Return) and pointer motions.
+    void give_keys()
+    {
+        for (KeySym key : {XK_Escape, XK_q, XK_KP_Enter, XK_space}) {
+            ostrel->press(key);
+        }
+    }
+
+    // The close request given before ends the run with status 0. SDL's
+    // queue may have been full of heartbeats when the finish wait took the
+    // request from the X server; only then, as the tracer shows, is it
+    // asked again.
+    void expect_close_ends_run(long refused_before)
+    {
+        bool lost = false;
+        xdrive::wait_until(
+            [&] {
+                lost = ostrel->trace().refused_pushes() > refused_before;
+                return !ostrel->process().running() || lost;
+            },
+            exit_timeout);
+        if (ostrel->process().running()) {
+            ASSERT_TRUE(lost) << "the close request ends the run; SDL's "
+                                 "queue refused no push after it; the last "
+                                 "calls:\n"
+                              << trace_tail();
+            std::printf("SDL's queue was full after the close request "
+                        "(%ld pushes refused); asking again\n",
+                        ostrel->trace().refused_pushes() - refused_before);
+            ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()));
+            EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+            return;
+        }
+        EXPECT_EQ(ostrel->process().exit_code(), 0)
+            << ostrel->process().describe_status();
+    }
+};
+
+TEST_P(Input, KeysAndPointerDoNothingAndOnlyACloseAtTheDoneLineEndsTheRun)
+{
+    reach();
+    const long refused = ostrel->trace().refused_pushes();
+    const long spaces = taken_now(SDL_KEYDOWN, SDLK_SPACE);
+    const long quits = taken_now(SDL_QUIT);
+    give_keys();
+    // On sdl12-compat, pointer motion given while the program is held in
+    // the pass can make SDL2 lose a close request that follows it, with
+    // room in the queue; the pointer is tried in the other phases.
+    if (phase().where != Where::pass) {
+        ostrel->move_pointer_across();
+    }
+    switch (phase().where) {
+    case Where::prompt:
+        expect_taken_and_dropped(SDL_KEYDOWN, SDLK_SPACE, spaces,
+                                 prompt_picture(), "keys at the prompt");
+        ostrel->request_close();
+        expect_taken_and_dropped(SDL_QUIT, -1, quits, prompt_picture(),
+                                 "a close request at the prompt");
+        expect_landed_in_phase();
+        EXPECT_TRUE(ok(ostrel->finish_board())) << "Return still starts";
+        break;
+    case Where::pass: {
+        ostrel->request_close();
+        expect_landed_in_phase();
+        go_on();
+        // The close request waits in the queue; the run ends on it right
+        // after the done line, which the calls below show came first.
+        expect_close_ends_run(refused);
+        // Nothing is read until the done line is on the screen.
+        const std::vector<Call> m = ostrel->trace().main();
+        long flips = -1;
+        for (const Call &c : m) {
+            if (c.returned("AddTimer")) {
+                flips = 0;
+            } else if (flips >= 0 && c.returned("Flip")) {
+                flips++;
+            } else if (flips >= 0 && c.name == "WaitEvent") {
+                EXPECT_EQ(flips, cells + 1)
+                    << "the first event read after Return comes after the "
+                       "done line's flip";
+                break;
+            }
+        }
+        if (ostrel->trace().refused_pushes() == refused) {
+            EXPECT_GT(taken_now(SDL_KEYDOWN, SDLK_SPACE), spaces)
+                << "the keys given in the pass wait in the queue for the "
+                   "done line";
+        }
+        break;
+    }
+    case Where::done:
+        expect_taken_and_dropped(SDL_KEYDOWN, SDLK_SPACE, spaces,
+                                 expected::done_picture(),
+                                 "keys at the done line");
+        expect_landed_in_phase();
+        EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, Input,
+                         testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::ValuesIn(phases)),
+                         CaseName());
+
+// A thousand key presses (none of them Return) and pointer motions at the
+// prompt, and again with the program held in the pass.
+class Flood : public TracedRunFixture<Runtime>
+{
+  protected:
+    OstrelOptions options() const override
+    {
+        OstrelOptions o;
+        o.holds = {Hold::after_flip(held_cells)};
+        return o;
+    }
+
     void flood()
     {
         x->focus(ostrel->window());
@@ -103,33 +210,23 @@ class Flood : public OnRuntime
 
 TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
 {
+    const long qs = taken_now(SDL_KEYDOWN, SDLK_q);
     flood();
-    ASSERT_TRUE(ostrel->process().running())
-        << ostrel->process().describe_status();
-    EXPECT_FALSE(xdrive::first_difference(ostrel->picture(), prompt_picture()))
-        << "the flood at the prompt does not start the board";
+    // SDL takes what its queue holds and drops the rest; the prompt wait
+    // has read some of it and sleeps again.
+    expect_taken_and_dropped(SDL_KEYDOWN, SDLK_q, qs, prompt_picture(),
+                             "the flood at the prompt");
 
     ostrel->press(XK_Return);
+    ASSERT_TRUE(ok(ostrel->wait_held(Hold::after_flip(held_cells))));
     flood();
+    ostrel->go_on();
     EXPECT_TRUE(
         ok(ostrel->wait_for_picture(expected::done_picture(), board_timeout)))
         << "the finished window is still exact";
-
-    // sdl12-compat can lose a close request that comes while the flood is
-    // still being taken from its queue, as SDL may drop events when its
-    // queue is full; the window must still close when asked again.
-    int requests = 0;
-    const bool ended = xdrive::wait_until(
-        [&] {
-            ostrel->request_close();
-            requests++;
-            return ostrel->process().wait_for_exit(std::chrono::seconds(3));
-        },
-        exit_timeout, std::chrono::milliseconds(0));
-    ASSERT_TRUE(ended) << "the window closes after the flood";
-    std::printf("flood: the run ended after %d close request(s)\n", requests);
-    EXPECT_EQ(ostrel->process().exit_code(), 0)
-        << ostrel->process().describe_status();
+    ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()))
+        << "the finish wait has taken what SDL kept of the flood";
+    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, Flood, testing::ValuesIn(runtimes()),

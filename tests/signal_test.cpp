@@ -4,15 +4,10 @@
 
 #include "fixture.h"
 
-#include "board.h"
-#include "xdrive/wait.h"
-
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 
 namespace ostrel::tests
 {
@@ -31,12 +26,10 @@ void PrintTo(const Interrupt &i, std::ostream *os)
     *os << i.name;
 }
 
-const std::string timer_started = "AddTimer 50 null ok";
-
 const Interrupt interrupts[] = {
     {"sigint", SIGINT}, {"sigterm", SIGTERM}, {"sigquit", SIGQUIT}};
 
-class Signals : public TracedRunFixture<std::tuple<Runtime, Phase, Interrupt>>
+class Signals : public PhasedRunFixture<Interrupt>
 {
   protected:
     void SetUp() override
@@ -44,60 +37,44 @@ class Signals : public TracedRunFixture<std::tuple<Runtime, Phase, Interrupt>>
         // SIGQUIT's default action writes a core file; not here.
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
-        TracedRunFixture::SetUp();
+        PhasedRunFixture::SetUp();
     }
 
-    // Brings the run to the phase; the pass has begun once the heartbeat,
-    // started right before the first cell, is there.
-    void reach(const Phase &phase)
+    const Interrupt &interrupt() const
     {
-        phase.reach(*ostrel);
-        if (std::strcmp(phase.name, "during_pass") == 0) {
-            ASSERT_TRUE(xdrive::wait_until(
-                [&] { return ostrel->trace().count(timer_started) == 1; },
-                window_timeout))
-                << "the board pass starts";
-        }
+        return std::get<2>(GetParam());
     }
 
-    // Sends the signal and expects the program to die of it.
-    void expect_death_by(const Interrupt &interrupt)
+    // Waits for the program to die of the signal sent before.
+    void expect_death(std::chrono::steady_clock::time_point sent)
     {
-        ostrel->process().signal(interrupt.sig);
-        const auto sent = std::chrono::steady_clock::now();
         ASSERT_TRUE(ostrel->process().wait_for_exit(std::chrono::seconds(10)))
-            << interrupt.name << " ends the program";
-        std::printf("%s: ended after %.1f ms with %s\n", interrupt.name,
+            << interrupt().name << " ends the program";
+        std::printf("%s: ended after %.1f ms with %s\n", interrupt().name,
                     std::chrono::duration<double, std::milli>(
                         std::chrono::steady_clock::now() - sent)
                         .count(),
                     ostrel->process().describe_status().c_str());
-        EXPECT_EQ(ostrel->process().killed_by(), interrupt.sig)
-            << "death by " << interrupt.name << ", not "
+        EXPECT_EQ(ostrel->process().killed_by(), interrupt().sig)
+            << "death by " << interrupt().name << ", not "
             << ostrel->process().describe_status();
+        EXPECT_FALSE(ostrel->trace().quit_entered())
+            << "nothing of SDL's shutdown runs inside the signal";
     }
 };
 
 TEST_P(Signals, EndTheRunAtOnceWithDeathByThatSignal)
 {
-    const Phase &phase = std::get<1>(GetParam());
-    const Interrupt &interrupt = std::get<2>(GetParam());
-    reach(phase);
-    expect_death_by(interrupt);
-
-    // Where the signal landed, from the calls the program had made.
-    const std::vector<std::string> calls = ostrel->trace().calls();
-    const auto start = std::find(calls.begin(), calls.end(), timer_started);
-    const long drawn = std::count(start, calls.end(), std::string("Flip"));
-    const long cells = long{squarecount} * squarecount;
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), std::string("Quit")), 0)
-        << "nothing of SDL's shutdown runs inside the signal";
-    if (std::strcmp(phase.name, "at_prompt") == 0) {
-        EXPECT_EQ(start, calls.end()) << "the signal landed at the prompt";
-    } else if (std::strcmp(phase.name, "during_pass") == 0) {
-        EXPECT_LT(drawn, cells + 1) << "the signal landed during the pass";
-    } else {
-        EXPECT_GE(drawn, cells + 1) << "the signal landed at the done line";
+    reach();
+    ostrel->process().signal(interrupt().sig);
+    const auto sent = std::chrono::steady_clock::now();
+    go_on();
+    expect_death(sent);
+    expect_landed_in_phase();
+    if (phase().where != Where::pass) {
+        const Trace t = ostrel->trace();
+        EXPECT_TRUE(t.waiting_at_prompt() || t.waiting_at_finish())
+            << "the signal came while the program waited for an event";
     }
 }
 
@@ -113,14 +90,26 @@ class StoppedServer : public Signals
 
 TEST_P(StoppedServer, DoesNotKeepSigtermFromEndingTheRun)
 {
-    reach(std::get<1>(GetParam()));
+    reach();
     x->stop();
-    expect_death_by(std::get<2>(GetParam()));
+    go_on();
+    if (phase().where == Where::pass) {
+        // Drawing goes on until the program waits for the server.
+        ASSERT_TRUE(xdrive::wait_until(
+            [&] { return ostrel->process().main_thread_sleeping(); },
+            window_timeout))
+            << "the program blocks on the stopped server";
+    }
+    ostrel->process().signal(interrupt().sig);
+    expect_death(std::chrono::steady_clock::now());
+    const Landing l = landed();
+    EXPECT_EQ(static_cast<int>(l.where), static_cast<int>(phase().where))
+        << "the signal landed " << describe(l) << ", not " << phase().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(DuringPass, StoppedServer,
+INSTANTIATE_TEST_SUITE_P(Phases, StoppedServer,
                          testing::Combine(testing::ValuesIn(runtimes()),
-                                          testing::Values(phases[1]),
+                                          testing::ValuesIn(phases),
                                           testing::Values(interrupts[1])),
                          CaseName());
 

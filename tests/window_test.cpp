@@ -69,12 +69,11 @@ TEST_P(EndToEnd, FinishedBoardIsExactlyThePictureOfItsRules)
     const Image shown = ostrel->picture();
     Image board(window_width(), window_height());
     expected::draw_board(board);
-    const auto board_diff =
-        first_difference(xdrive::crop_rows(shown, 0, status_top()),
-                         xdrive::crop_rows(board, 0, status_top()));
-    ASSERT_FALSE(board_diff) << "board " << *board_diff;
-    const auto diff = first_difference(shown, expected::done_picture());
-    EXPECT_FALSE(diff) << "the whole finished window: " << *diff;
+    ASSERT_TRUE(same_picture(xdrive::crop_rows(shown, 0, status_top()),
+                             xdrive::crop_rows(board, 0, status_top())))
+        << "the board";
+    EXPECT_TRUE(same_picture(shown, expected::done_picture()))
+        << "the whole finished window";
 }
 
 TEST_P(EndToEnd, DoneLineReplacesTheProgressLineBelowAnEmptyRow)
@@ -90,9 +89,8 @@ TEST_P(EndToEnd, DoneLineReplacesTheProgressLineBelowAnEmptyRow)
     ASSERT_TRUE(box) << "the done line has lit pixels";
     EXPECT_GE(box->x0, text_x(done_text())) << "done line's left edge";
     EXPECT_LT(box->x0, text_x(done_text()) + 8) << "done line's left edge";
-    const auto diff = first_difference(strip, status_picture(done_text()));
-    EXPECT_FALSE(diff) << "only the done line, nothing of the progress line: "
-                       << *diff;
+    EXPECT_TRUE(same_picture(strip, status_picture(done_text())))
+        << "only the done line, nothing of the progress line";
 }
 
 // The figures of the default 20 x 40 board, written out: the layout above is
@@ -124,6 +122,42 @@ TEST_P(EndToEnd, StandsWhereTheDefaultBoardPutsItsWindowAndTexts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, EndToEnd, testing::ValuesIn(runtimes()),
+                         CaseName());
+
+// The board as it grows, seen with the program held after the first cell,
+// at the end of the first row, on both sides of a row boundary in the
+// middle, and after the last cell, before the done line.
+const long growth_points[] = {1, squarecount, cells / 2, cells / 2 + 1, cells};
+
+class GrowingBoard : public TracedRunFixture<Runtime>
+{
+  protected:
+    OstrelOptions options() const override
+    {
+        OstrelOptions o;
+        for (const long k : growth_points) {
+            o.holds.push_back(Hold::after_flip(k));
+        }
+        return o;
+    }
+};
+
+TEST_P(GrowingBoard, ShowsExactlyTheCellsDrawnSoFarUnderTheProgressLine)
+{
+    ostrel->press(XK_Return);
+    for (const long k : growth_points) {
+        ASSERT_TRUE(ok(ostrel->wait_held(Hold::after_flip(k))));
+        EXPECT_TRUE(same_picture(ostrel->picture(), expected::pass_picture(k)))
+            << "after " << k << " cells: those cells row by row on black, "
+            << "the progress line, nothing of the prompt";
+        ostrel->go_on();
+    }
+    EXPECT_TRUE(
+        ok(ostrel->wait_for_picture(expected::done_picture(), board_timeout)))
+        << "then the done line replaces the progress line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, GrowingBoard, testing::ValuesIn(runtimes()),
                          CaseName());
 
 TEST(BothRuntimes, PaintTheSameFinishedWindow)

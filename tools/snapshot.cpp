@@ -4,11 +4,7 @@
 
 #include "driver/ostrel.h"
 
-#include <png.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -16,38 +12,13 @@
 namespace ostrel::snapshot
 {
 
-bool write_png(const xdrive::Image &image, const std::string &path)
-{
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::fprintf(stderr, "ostrel-snapshot: cannot write %s: %s\n",
-                     path.c_str(), std::strerror(errno));
-        return false;
-    }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(image.width);
-    png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb;
-    rgb.reserve(image.pixels.size() * 3);
-    for (std::uint32_t p : image.pixels) {
-        rgb.push_back(static_cast<png_byte>(p >> 16U));
-        rgb.push_back(static_cast<png_byte>(p >> 8U));
-        rgb.push_back(static_cast<png_byte>(p));
-    }
-    const bool ok =
-        png_image_write_to_stdio(&png, file, 0, rgb.data(), 0, nullptr) != 0;
-    if (!ok) {
-        std::fprintf(stderr, "ostrel-snapshot: %s\n", png.message);
-    }
-    return std::fclose(file) == 0 && ok;
-}
-
 int run(const std::string &out, const driver::Runtime &runtime)
 {
     xdrive::XServer x(driver::server_options());
-    driver::Ostrel ostrel(x, runtime);
+    // Traced, so that the close step can tell a request SDL dropped.
+    driver::OstrelOptions options;
+    options.traced = true;
+    driver::Ostrel ostrel(x, runtime, options);
     driver::Step step = ostrel.reach_prompt();
     if (step) {
         step = ostrel.finish_board();
@@ -56,11 +27,10 @@ int run(const std::string &out, const driver::Runtime &runtime)
         std::fprintf(stderr, "ostrel-snapshot: %s\n", step.why.c_str());
         return 1;
     }
-    if (!write_png(ostrel.picture(), out)) {
-        return 1;
-    }
+    xdrive::write_png(ostrel.picture(), out);
+    step = ostrel.wait_waiting_at_finish();
     const driver::Step closed =
-        ostrel.close_and_expect_clean_exit(driver::CloseRequests::again);
+        step ? ostrel.close_and_expect_clean_exit() : step;
     std::printf("wrote %s; ostrel (%s runtime) ended with %s\n", out.c_str(),
                 runtime.name.c_str(),
                 ostrel.process().describe_status().c_str());

@@ -1,7 +1,10 @@
 #include "image.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 namespace xdrive
 {
@@ -55,7 +58,13 @@ std::optional<std::string> first_difference(const Image &actual,
         return std::nullopt;
     }
     const auto k = differs.first - actual.pixels.begin();
-    return "pixel (" + std::to_string(k % actual.width) + ", " +
+    long count = 0;
+    for (std::size_t n = 0; n < actual.pixels.size(); n++) {
+        count += actual.pixels[n] != expected.pixels[n] ? 1 : 0;
+    }
+    return std::to_string(count) +
+           (count == 1 ? " pixel differs" : " pixels differ") +
+           ", the first at (" + std::to_string(k % actual.width) + ", " +
            std::to_string(k / actual.width) + "): got " + hex(*differs.first) +
            ", want " + hex(*differs.second);
 }
@@ -91,6 +100,62 @@ Image crop_rows(const Image &image, int top, int count)
     std::copy(first, first + static_cast<std::ptrdiff_t>(count) * image.width,
               rows.pixels.begin());
     return rows;
+}
+
+Image difference_picture(const Image &actual, const Image &expected)
+{
+    Image diff(std::max(actual.width, expected.width),
+               std::max(actual.height, expected.height), 0xff00ff);
+    for (int y = 0; y < std::min(actual.height, expected.height); y++) {
+        for (int x = 0; x < std::min(actual.width, expected.width); x++) {
+            const std::uint32_t a = actual.at(x, y);
+            diff.set(x, y,
+                     a == expected.at(x, y) ? (a >> 2U) & 0x3f3f3fU : 0xff0000);
+        }
+    }
+    return diff;
+}
+
+void write_png(const Image &image, const std::string &path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb;
+    rgb.reserve(image.pixels.size() * 3);
+    for (const std::uint32_t p : image.pixels) {
+        rgb.push_back(static_cast<png_byte>(p >> 16U));
+        rgb.push_back(static_cast<png_byte>(p >> 8U));
+        rgb.push_back(static_cast<png_byte>(p));
+    }
+    if (png_image_write_to_file(&png, path.c_str(), 0, rgb.data(), 0,
+                                nullptr) == 0) {
+        throw std::runtime_error("cannot write " + path + ": " + png.message);
+    }
+}
+
+Image read_png(const std::string &path)
+{
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+        throw std::runtime_error("not a PNG file: " + path + ": " +
+                                 png.message);
+    }
+    png.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr) == 0) {
+        throw std::runtime_error("cannot read " + path + ": " + png.message);
+    }
+    Image image(static_cast<int>(png.width), static_cast<int>(png.height));
+    for (std::size_t k = 0; k < image.pixels.size(); k++) {
+        image.pixels[k] = (std::uint32_t{rgb[3 * k]} << 16U) |
+                          (std::uint32_t{rgb[3 * k + 1]} << 8U) |
+                          rgb[3 * k + 2];
+    }
+    return image;
 }
 
 } // namespace xdrive

@@ -28,8 +28,9 @@ struct Image {
 
 std::string hex(std::uint32_t rgb);
 
-// "pixel (x, y): got #..., want #..." for the first pixel, row by row, in
-// which the two differ, or a note on differing sizes; nullopt when equal.
+// "N pixels differ, the first at (x, y): got #..., want #..." for the
+// first pixel, row by row, in which the two differ, or a note on differing
+// sizes; nullopt when equal.
 std::optional<std::string> first_difference(const Image &actual,
                                             const Image &expected);
 
@@ -42,6 +43,15 @@ std::optional<Box> bounds_of(const Image &image, std::uint32_t rgb);
 // Rows top .. top + count - 1 of an image, at its full width; an empty
 // image when they are not all there.
 Image crop_rows(const Image &image, int top, int count);
+
+// The two laid over each other to be looked at: where they agree, the
+// picture dimmed to a quarter; where they differ, red; outside the smaller
+// of two sizes, magenta.
+Image difference_picture(const Image &actual, const Image &expected);
+
+// PNG files, 8-bit RGB; both throw std::runtime_error on failure.
+void write_png(const Image &image, const std::string &path);
+Image read_png(const std::string &path);
 
 } // namespace xdrive
 

@@ -213,6 +213,39 @@ void Process::signal(int sig)
     }
 }
 
+namespace
+{
+
+// The state letter of /proc/PID/stat or /proc/PID/task/TID/stat; '?' when
+// it cannot be read.
+char proc_state(const std::string &stat_path)
+{
+    std::ifstream in(stat_path);
+    std::string stat;
+    std::getline(in, stat);
+    // The name in parentheses may hold spaces; the state follows the last
+    // closing parenthesis.
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size()
+               ? stat[close + 2]
+               : '?';
+}
+
+} // namespace
+
+bool Process::stopped() const
+{
+    return !ended_ &&
+           proc_state("/proc/" + std::to_string(pid_) + "/stat") == 'T';
+}
+
+bool Process::main_thread_sleeping() const
+{
+    const std::string id = std::to_string(pid_);
+    const char state = proc_state("/proc/" + id + "/task/" + id + "/stat");
+    return !ended_ && (state == 'S' || state == 'D');
+}
+
 bool Process::exited_normally() const
 {
     return ended_ && WIFEXITED(status_);

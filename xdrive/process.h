@@ -66,6 +66,11 @@ class Process
     // it has ended.
     bool wait_for_exit(std::chrono::milliseconds timeout);
     void signal(int sig);
+    // Stopped by a signal (SIGSTOP, SIGTSTP), as ps shows it: T.
+    bool stopped() const;
+    // Its first thread blocked in the kernel, waiting for something (ps: S
+    // or D), rather than running.
+    bool main_thread_sleeping() const;
 
     // Valid once the child has ended.
     bool exited_normally() const;
