@@ -16,8 +16,8 @@ static void Mark_draw(SDL_Surface *screen, int y)
 
 int main(int /*argc*/, char * /*argv*/[])
 {
-    const int WIDTH = squarecount * squaresize + 1;
-    const int HEIGHT = squarecount * squaresize + 10;
+    const int WIDTH = OSTREL_WIDTH;
+    const int HEIGHT = OSTREL_HEIGHT;
     SDL_Event ev;
 
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);

@@ -1,6 +1,9 @@
 # Stops the configuration with a clear message when a board size can't work:
 # pixel coordinates are signed 16-bit and the numbers signed 32-bit, and no
-# display takes a window larger than 16384 pixels a side.
+# display takes a window larger than 16384 pixels a side. Otherwise sets, in
+# the caller's scope, what follows from the size: OSTREL_WIDTH and
+# OSTREL_HEIGHT, the window's in pixels, and OSTREL_LASTNUMBER, the board's
+# last number.
 function(ostrel_check_board_size count size)
   foreach(pair "OSTREL_SQUARECOUNT;${count}" "OSTREL_SQUARESIZE;${size}")
     list(GET pair 0 name)
@@ -20,6 +23,7 @@ function(ostrel_check_board_size count size)
     message(FATAL_ERROR "OSTREL_SQUARECOUNT ${count} x OSTREL_SQUARESIZE "
                         "${size} makes a window larger than 16384 pixels")
   endif()
+  math(EXPR width "${count} * ${size} + 1")
   math(EXPR height "${count} * ${size} + 10")
   if(height GREATER 16384)
     message(FATAL_ERROR "OSTREL_SQUARECOUNT ${count} x OSTREL_SQUARESIZE "
@@ -31,4 +35,7 @@ function(ostrel_check_board_size count size)
     message(FATAL_ERROR "OSTREL_SQUARECOUNT ${count}: the board's last "
                         "number ${last} does not fit a 32-bit integer")
   endif()
+  set(OSTREL_WIDTH ${width} PARENT_SCOPE)
+  set(OSTREL_HEIGHT ${height} PARENT_SCOPE)
+  set(OSTREL_LASTNUMBER ${last} PARENT_SCOPE)
 endfunction()

@@ -12,9 +12,6 @@ set(OSTREL_LICENSE "LicenseRef-proprietary")
 set(OSTREL_RELEASE_DATE "2026-12-18")
 set(OSTREL_RELEASE_DATE_RFC2822 "Fri, 18 Dec 2026 12:00:00 +0000")
 
-math(EXPR OSTREL_WIDTH "${OSTREL_SQUARECOUNT} * ${OSTREL_SQUARESIZE} + 1")
-math(EXPR OSTREL_HEIGHT "${OSTREL_SQUARECOUNT} * ${OSTREL_SQUARESIZE} + 10")
-math(EXPR OSTREL_LASTNUMBER "${OSTREL_SQUARECOUNT} * ${OSTREL_SQUARECOUNT} * 10 - 1")
 
 install(TARGETS ostrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES data/ostrel.desktop
@@ -37,7 +34,7 @@ add_custom_target(ostrel_manual ALL DEPENDS ostrel.6.gz)
 install(FILES ${PROJECT_BINARY_DIR}/ostrel.6.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES data/copyright README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(data/changelog.in changelog @ONLY)
 add_custom_command(OUTPUT changelog.gz
   COMMAND ${OSTREL_GZIP} -9nc changelog > changelog.gz

@@ -16,7 +16,7 @@ set(icons share/icons/hicolor)
 set(expected bin/ostrel share/applications/ostrel.desktop
   share/man/man6/ostrel.6.gz share/metainfo/${APP_ID}.metainfo.xml
   ${icons}/scalable/apps/ostrel.svg share/doc/ostrel/copyright
-  share/doc/ostrel/changelog.gz)
+  share/doc/ostrel/changelog.gz share/doc/ostrel/README.md)
 if(RENDERED)
   foreach(size 16 22 24 32 48 64 128 256)
     list(APPEND expected ${icons}/${size}x${size}/apps/ostrel.png)

@@ -4,7 +4,9 @@
 # and the .deb installed into a root of its own with a package database of
 # its own.
 #   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DGENERATOR=DEB|RPM
-#         -DLINTER=<lintian|rpmlint> -DAPP_ID=<id> -P package_check.cmake
+#         -DLINTER=<lintian|rpmlint> [-DHARDENING_CHECK=<hardening-check>]
+#         -DAPP_ID=<id> -DRENDERED=<ON when PNG icons are made>
+#         -P package_check.cmake
 cmake_minimum_required(VERSION 3.18)
 file(REMOVE_RECURSE "${WORK}")
 set(build "${WORK}/build")
@@ -48,12 +50,41 @@ if(GENERATOR STREQUAL "DEB")
     message(FATAL_ERROR "control fields: ${out}")
   endif()
   # Errors and warnings both fail; informational tags are left.
-  run("lintian" ${LINTER} --tag-display-limit 0 "${package}")
+  # lintian leaves files in its temporary folder; this one goes with WORK.
+  file(MAKE_DIRECTORY "${WORK}/tmp")
+  run("lintian" ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
+      ${LINTER} --tag-display-limit 0 "${package}")
   if(out MATCHES "(^|\n)[EW]: ")
     message(FATAL_ERROR "lintian:\n${out}")
   endif()
   message(STATUS "lintian: ${out}")
   run("unpacking" dpkg-deb -x "${package}" "${root}")
+  # Built as hardened as a distribution's own: every line of the report
+  # "yes". The start files of the C library are linked in too, so the
+  # control-flow mark can only be there where they carry it (Debian 12's do
+  # not; there, our own code must still begin its functions with endbr64,
+  # as the build's binary shows before the package strips its symbols).
+  execute_process(COMMAND ${HARDENING_CHECK} "${root}/usr/bin/ostrel"
+                  OUTPUT_VARIABLE report ERROR_VARIABLE report)
+  message(STATUS "hardening-check:\n${report}")
+  execute_process(COMMAND c++ -print-file-name=Scrt1.o
+                  OUTPUT_VARIABLE start OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND readelf -n "${start}" OUTPUT_VARIABLE notes)
+  string(REGEX MATCHALL "[^\n]*: no[,\n][^\n]*" refused "${report}\n")
+  foreach(line IN LISTS refused)
+    if(line MATCHES "Control flow integrity" AND NOT notes MATCHES "IBT")
+      execute_process(COMMAND objdump -d --no-show-raw-insn "${build}/ostrel"
+                      OUTPUT_VARIABLE code)
+      if(NOT code MATCHES "<main>:\n[^\n]*endbr64")
+        message(FATAL_ERROR "the program's code is not built for "
+                            "control-flow protection")
+      endif()
+      message(STATUS "control-flow mark left out by ${start}, which has "
+                     "none; the program's own code has it")
+    else()
+      message(FATAL_ERROR "hardening-check: ${line}")
+    endif()
+  endforeach()
 else()
   if(NOT name MATCHES "^ostrel-${version}-1\\.x86_64\\.rpm$")
     message(FATAL_ERROR "the package is ${name}")
@@ -74,10 +105,14 @@ endif()
 file(GLOB_RECURSE files RELATIVE "${root}" "${root}/*")
 list(SORT files)
 set(expected usr/bin/ostrel usr/share/applications/ostrel.desktop
-  usr/share/doc/ostrel/changelog.gz usr/share/doc/ostrel/copyright)
-foreach(size 128 16 22 24 256 32 48 64)
-  list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/ostrel.png)
-endforeach()
+  usr/share/doc/ostrel/README.md usr/share/doc/ostrel/changelog.gz
+  usr/share/doc/ostrel/copyright)
+if(RENDERED)
+  foreach(size 128 16 22 24 256 32 48 64)
+    list(APPEND expected
+      usr/share/icons/hicolor/${size}x${size}/apps/ostrel.png)
+  endforeach()
+endif()
 list(APPEND expected usr/share/icons/hicolor/scalable/apps/ostrel.svg
   usr/share/man/man6/ostrel.6.gz usr/share/metainfo/${APP_ID}.metainfo.xml)
 list(SORT expected)

@@ -13,9 +13,10 @@
 namespace
 {
 
-constexpr int WIDTH = squarecount * squaresize + 1;   // window, in pixels
-constexpr int HEIGHT = squarecount * squaresize + 10; // board and status line
-constexpr int lastnumber = squarecount * squarecount * 10 - 1;
+// Worked out once, by the build, from squarecount and squaresize.
+constexpr int WIDTH = OSTREL_WIDTH;           // window: board and border, px
+constexpr int HEIGHT = OSTREL_HEIGHT;         // board, empty row, status, px
+constexpr int lastnumber = OSTREL_LASTNUMBER; // the board's last number
 
 // Ctrl+C, kill and Ctrl+\ end the run at once, whatever it is waiting for
 // (SDL would turn the first two into a quit request that the prompt drops,
@@ -37,13 +38,30 @@ void Signals_catch()
     }
 }
 
+bool Driver_chosen()
+{
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen != nullptr && *chosen != '\0';
+}
+
+// With no display, classic SDL tries its terminal driver, libcaca, whose
+// curses back end writes to the terminal (and ends the process when TERM
+// names no terminal). Unless the user chose the driver, or libcaca's own
+// back end, libcaca gets the one that touches nothing; the driver is then
+// refused as no window below.
+void Terminal_keep()
+{
+    if (!Driver_chosen()) {
+        setenv("CACA_DRIVER", "null", 0);
+    }
+}
+
 // Left to itself, SDL falls back to a driver that shows no window (dummy,
 // offscreen) or draws characters into the terminal (aalib, caca) when it
 // reaches no display. Unless the user chose the driver, that is no window.
 bool Driver_shows_window()
 {
-    const char *chosen = std::getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0') {
+    if (Driver_chosen()) {
         return true;
     }
     char name[32];
@@ -62,6 +80,7 @@ bool Driver_shows_window()
 // driver gets the terminal back as it was, and the error line comes last.
 SDL_Surface *Window_open()
 {
+    Terminal_keep();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     SDL_Surface *screen = nullptr;
     if (Driver_shows_window()) {

@@ -62,6 +62,15 @@ const Disturbance disturbances[] = {
 class Exposure : public PhasedRunFixture<Disturbance>
 {
   protected:
+    void SetUp() override
+    {
+        if (std::get<2>(GetParam()).under_twm &&
+            std::string(OSTREL_TWM).empty()) {
+            GTEST_SKIP() << "twm is not installed (Debian: twm)";
+        }
+        PhasedRunFixture::SetUp();
+    }
+
     void before_program() override
     {
         if (std::get<2>(GetParam()).under_twm) {
@@ -92,7 +101,7 @@ class Exposure : public PhasedRunFixture<Disturbance>
             }
         }
         twm = std::make_unique<xdrive::Process>(
-            std::vector<std::string>{"twm", "-f", twmrc.path()},
+            std::vector<std::string>{OSTREL_TWM, "-f", twmrc.path()},
             xdrive::EnvChanges{{"DISPLAY", x->name()}});
         ASSERT_TRUE(xdrive::wait_until([&] { return x->has_window_manager(); },
                                        window_timeout))

@@ -54,11 +54,14 @@ INSTANTIATE_TEST_SUITE_P(Phases, ServerDies,
 
 TEST(Memcheck, FullRunOnTheClassicRuntimeHasNoMemoryError)
 {
+    if (std::string(OSTREL_VALGRIND).empty()) {
+        GTEST_SKIP() << "valgrind is not installed (Debian: valgrind)";
+    }
     const xdrive::TempFile log("memcheck");
     constexpr int error_status = 97;
     xdrive::XServer x(server_options());
     OstrelOptions options;
-    options.command = {"valgrind",
+    options.command = {OSTREL_VALGRIND,
                        "--tool=memcheck",
                        "--leak-check=full",
                        "--show-leak-kinds=definite",

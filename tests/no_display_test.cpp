@@ -1,6 +1,6 @@
 // Without a display it can use, the program says so in its one error line
 // and exits 1, on either runtime, instead of running where nobody sees it;
-// the terminal it was started from is left as it was.
+// the terminal it was started from, if any, is not touched.
 
 #include "fixture.h"
 
@@ -10,8 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <map>
-#include <set>
 
 namespace ostrel::tests
 {
@@ -31,70 +29,6 @@ std::string absent_display()
             return ":" + std::to_string(n);
         }
     }
-}
-
-// What is left on a terminal's screen of the output: the characters, once
-// control sequences and control characters are taken out.
-std::string visible_text(const std::string &out)
-{
-    std::string text;
-    for (std::size_t k = 0; k < out.size(); k++) {
-        const char c = out[k];
-        if (c == '\x1b' && k + 1 < out.size()) {
-            const char kind = out[++k];
-            if (kind == '[') { // CSI: parameters up to a final byte
-                while (k + 1 < out.size() &&
-                       (out[k + 1] < '@' || out[k + 1] > '~')) {
-                    k++;
-                }
-                k++;
-            } else if (kind == ']') { // OSC: up to BEL or ST
-                while (k + 1 < out.size() && out[k + 1] != '\a' &&
-                       out[k + 1] != '\x1b') {
-                    k++;
-                }
-                k++;
-            } else if (kind == '(' || kind == ')') { // character set
-                k++;
-            }
-        } else if (static_cast<unsigned char>(c) >= ' ' && c != '\x7f' &&
-                   c != ' ') {
-            text += c;
-        }
-    }
-    return text;
-}
-
-// The terminal modes that a full-screen program changes (other screen,
-// cursor keys, mouse reporting, cursor shown) and that the output leaves
-// otherwise than in a terminal's normal state.
-std::set<std::string> modes_left_changed(const std::string &out)
-{
-    const std::map<std::string, char> normal = {
-        {"1049", 'l'}, {"1047", 'l'}, {"47", 'l'},   {"1", 'l'}, {"1000", 'l'},
-        {"1002", 'l'}, {"1003", 'l'}, {"1006", 'l'}, {"25", 'h'}};
-    std::map<std::string, char> last;
-    for (auto k = out.find("\x1b[?"); k != std::string::npos;
-         k = out.find("\x1b[?", k + 1)) {
-        const auto end = out.find_first_of("hl", k + 3);
-        if (end == std::string::npos) {
-            break;
-        }
-        const std::string modes = out.substr(k + 3, end - k - 3);
-        for (std::size_t from = 0; from <= modes.size();) {
-            const auto semi = std::min(modes.find(';', from), modes.size());
-            last[modes.substr(from, semi - from)] = out[end];
-            from = semi + 1;
-        }
-    }
-    std::set<std::string> changed;
-    for (const auto &[mode, state] : last) {
-        const auto n = normal.find(mode);
-        if (n != normal.end() && n->second != state) {
-            changed.insert(mode);
-        }
-    }
-    return changed;
 }
 
 std::string last_line(const std::string &text)
@@ -141,6 +75,46 @@ const NoDisplay no_displays[] = {
      }},
 };
 
+// Starts the program as a user does, choosing no video driver, with these
+// changes to the environment and standard input and output on a terminal
+// or on a pipe; then expects the error line last on standard error, exit
+// status 1, and nothing written to standard output: no character picture,
+// no escape sequence, no title.
+void expect_error_path_and_terminal_untouched(const Runtime &runtime,
+                                              const xdrive::EnvChanges &changes,
+                                              bool on_terminal,
+                                              const char *what)
+{
+    xdrive::EnvChanges env = runtime_env(runtime);
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["CACA_DRIVER"] = std::nullopt;
+    env["TERM"] = "xterm";
+    for (const auto &[name, value] : changes) {
+        env[name] = value;
+    }
+    xdrive::ProcessOptions options;
+    options.terminal = on_terminal;
+    xdrive::Process ostrel({ostrel_binary(), "--ignored", "argument"}, env,
+                           options);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ostrel.wait_for_exit(exit_timeout))
+        << "the program ends when there is no window to open";
+    std::printf("%s: ended after %.0f ms\n", what,
+                std::chrono::duration<double, std::milli>(
+                    std::chrono::steady_clock::now() - started)
+                    .count());
+
+    EXPECT_EQ(ostrel.exit_code(), 1) << ostrel.describe_status();
+    const std::string err = ostrel.err();
+    EXPECT_EQ(last_line(err), error_line)
+        << "the error line is the last on standard error: " << err;
+    const std::string out =
+        on_terminal ? ostrel.terminal_output() : ostrel.out();
+    EXPECT_EQ(out, "") << "nothing on standard output, " << out.size()
+                       << " bytes written";
+}
+
 class WithoutDisplay
     : public testing::TestWithParam<std::tuple<Runtime, NoDisplay>>
 {
@@ -153,41 +127,55 @@ TEST_P(WithoutDisplay, GivesTheErrorLineAndStatusOneAndLeavesTheTerminal)
     options.require_cookie = true;
     const xdrive::XServer server(options);
     const xdrive::TempFile empty("xauthority");
-
-    // As a user starts it from a terminal, choosing no video driver.
-    xdrive::EnvChanges env = runtime_env(runtime);
-    env["SDL_VIDEODRIVER"] = std::nullopt;
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["TERM"] = "xterm";
-    for (const auto &[name, value] : where.env(server.name(), empty.path())) {
-        env[name] = value;
-    }
-    xdrive::ProcessOptions terminal;
-    terminal.terminal = true;
-    xdrive::Process ostrel({ostrel_binary(), "--ignored", "argument"}, env,
-                           terminal);
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ostrel.wait_for_exit(exit_timeout))
-        << "the program ends when there is no window to open";
-    std::printf("%s: ended after %.0f ms\n", where.name,
-                std::chrono::duration<double, std::milli>(
-                    std::chrono::steady_clock::now() - started)
-                    .count());
-
-    EXPECT_EQ(ostrel.exit_code(), 1) << ostrel.describe_status();
-    const std::string err = ostrel.err();
-    EXPECT_EQ(last_line(err), error_line)
-        << "the error line is the last on standard error: " << err;
-    const std::string out = ostrel.terminal_output();
-    EXPECT_EQ(visible_text(out), "") << "no character picture on the terminal; "
-                                     << out.size() << " bytes written";
-    EXPECT_EQ(modes_left_changed(out), std::set<std::string>())
-        << "the terminal's modes are restored";
+    expect_error_path_and_terminal_untouched(
+        runtime, where.env(server.name(), empty.path()), true, where.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, WithoutDisplay,
                          testing::Combine(testing::ValuesIn(runtimes()),
                                           testing::ValuesIn(no_displays)),
+                         CaseName());
+
+// Where nobody set up a terminal (cron, systemd, ssh HOST ostrel) or set up
+// one that is not known or can do nothing.
+struct Terminal {
+    const char *name;
+    std::optional<std::string> term;
+    bool on_terminal; // standard input and output on one, else on pipes
+};
+
+void PrintTo(const Terminal &t, std::ostream *os)
+{
+    *os << t.name;
+}
+
+const Terminal terminals[] = {
+    {"term_unset_pipe", std::nullopt, false},
+    {"term_unset_pty", std::nullopt, true},
+    {"term_unknown_pipe", "no-such-terminal", false},
+    {"term_unknown_pty", "no-such-terminal", true},
+    {"term_dumb_pipe", "dumb", false},
+    {"term_dumb_pty", "dumb", true},
+    {"term_xterm_pipe", "xterm", false},
+    {"term_xterm_pty", "xterm", true},
+};
+
+class WithoutDisplayOrTerminal
+    : public testing::TestWithParam<std::tuple<Runtime, Terminal>>
+{
+};
+
+TEST_P(WithoutDisplayOrTerminal, GivesOnlyTheErrorLineAndStatusOne)
+{
+    const auto &[runtime, terminal] = GetParam();
+    expect_error_path_and_terminal_untouched(
+        runtime, {{"DISPLAY", std::nullopt}, {"TERM", terminal.term}},
+        terminal.on_terminal, terminal.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, WithoutDisplayOrTerminal,
+                         testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::ValuesIn(terminals)),
                          CaseName());
 
 class ChosenDriver : public testing::TestWithParam<Runtime>

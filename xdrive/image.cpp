@@ -102,6 +102,43 @@ Image crop_rows(const Image &image, int top, int count)
     return rows;
 }
 
+std::optional<Offset> find_picture(const Image &haystack, const Image &needle)
+{
+    // Anchored on the needle's first white pixel: only the haystack's white
+    // pixels can stand for it.
+    const auto first =
+        std::find(needle.pixels.begin(), needle.pixels.end(), white);
+    if (first == needle.pixels.end()) {
+        return std::nullopt;
+    }
+    const auto k = first - needle.pixels.begin();
+    const int ax = static_cast<int>(k % needle.width);
+    const int ay = static_cast<int>(k / needle.width);
+    for (int y = ay; y <= haystack.height - needle.height + ay; y++) {
+        for (int x = ax; x <= haystack.width - needle.width + ax; x++) {
+            if (haystack.at(x, y) != white) {
+                continue;
+            }
+            const int ox = x - ax;
+            const int oy = y - ay;
+            bool same = true;
+            for (int ny = 0; same && ny < needle.height; ny++) {
+                same = std::equal(
+                    needle.pixels.begin() +
+                        static_cast<long>(ny) * needle.width,
+                    needle.pixels.begin() +
+                        static_cast<long>(ny + 1) * needle.width,
+                    haystack.pixels.begin() +
+                        static_cast<long>(oy + ny) * haystack.width + ox);
+            }
+            if (same) {
+                return Offset{ox, oy};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 Image difference_picture(const Image &actual, const Image &expected)
 {
     Image diff(std::max(actual.width, expected.width),

@@ -44,6 +44,14 @@ std::optional<Box> bounds_of(const Image &image, std::uint32_t rgb);
 // image when they are not all there.
 Image crop_rows(const Image &image, int top, int count);
 
+// Where the needle stands in the haystack, pixel for pixel: the offset of
+// its top-left corner; nullopt when it is nowhere. A needle with no white
+// pixel is not looked for.
+struct Offset {
+    int x, y;
+};
+std::optional<Offset> find_picture(const Image &haystack, const Image &needle);
+
 // The two laid over each other to be looked at: where they agree, the
 // picture dimmed to a quarter; where they differ, red; outside the smaller
 // of two sizes, magenta.

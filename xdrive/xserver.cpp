@@ -199,6 +199,28 @@ std::string XServer::wm_name(Window w)
     return window_text(display_, w, XFetchName);
 }
 
+std::string XServer::net_wm_name(Window w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display_, w,
+                           XInternAtom(display_, "_NET_WM_NAME", False), 0,
+                           1024, False,
+                           XInternAtom(display_, "UTF8_STRING", False), &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && format == 8) {
+        name.assign(reinterpret_cast<const char *>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return name;
+}
+
 std::string XServer::icon_name(Window w)
 {
     return window_text(display_, w, XGetIconName);
@@ -236,7 +258,8 @@ std::optional<Window> XServer::find_window(const std::string &title)
                 a.map_state != IsViewable) {
                 continue;
             }
-            if (wm_name(children[k]) == title) {
+            if (wm_name(children[k]) == title ||
+                net_wm_name(children[k]) == title) {
                 const Window found = children[k];
                 XFree(children);
                 return found;
@@ -336,6 +359,14 @@ void XServer::press_key(KeySym key, const std::vector<KeySym> &modifiers)
 void XServer::move_pointer(int x, int y)
 {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, 0);
+    XSync(display_, False);
+}
+
+void XServer::click(int x, int y)
+{
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, 0);
+    XTestFakeButtonEvent(display_, 1, True, 0);
+    XTestFakeButtonEvent(display_, 1, False, 0);
     XSync(display_, False);
 }
 

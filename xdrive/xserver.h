@@ -45,10 +45,12 @@ class XServer
         return display_;
     }
 
-    // A viewable window whose WM_NAME is title, at any depth of the tree
-    // (a window manager puts clients into frames of its own).
+    // A viewable window whose WM_NAME or _NET_WM_NAME is title, at any
+    // depth of the tree (a window manager puts clients into frames of its
+    // own).
     std::optional<Window> find_window(const std::string &title);
     std::string wm_name(Window w);
+    std::string net_wm_name(Window w); // UTF-8
     std::string icon_name(Window w);
     // The WM_CLASS hint: instance name and class name.
     std::pair<std::string, std::string> wm_class(Window w);
@@ -63,6 +65,9 @@ class XServer
     void focus(Window w);
     void press_key(KeySym key, const std::vector<KeySym> &modifiers = {});
     void move_pointer(int x, int y);
+    // The first pointer button pressed and released at a point of the
+    // screen.
+    void click(int x, int y);
     // What a window manager sends when its close button is clicked.
     void request_close(Window w);
 

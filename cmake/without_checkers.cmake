@@ -1,0 +1,65 @@
+# Configures the project with the tests as a contributor who has only the
+# build packages, GoogleTest and the X11, XTest and libpng development files
+# would: every program folder is hidden from CMake's search, and only the
+# build's own tools are named. The configuration must go through, leaving
+# the checks out and naming them once; with OSTREL_REQUIRE_CHECKS, as the
+# presets have it, it must stop and name what is missing.
+#   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DCXX=<compiler>
+#         -DPKG_CONFIG=<pkg-config> -DGZIP=<gzip> -P without_checkers.cmake
+# A list on the command line would be split; an initial cache keeps it.
+set(init "${WORK}-init.cmake")
+file(WRITE "${init}" "set(CMAKE_IGNORE_PATH /usr/local/sbin /usr/local/bin "
+                     "/usr/sbin /usr/bin /sbin /bin CACHE STRING \"\")\n")
+set(tools -C "${init}" -DCMAKE_CXX_COMPILER=${CXX}
+  -DCMAKE_MAKE_PROGRAM=/usr/bin/make -DCMAKE_AR=/usr/bin/ar
+  -DCMAKE_RANLIB=/usr/bin/ranlib -DPKG_CONFIG_EXECUTABLE=${PKG_CONFIG}
+  -DOSTREL_GZIP=${GZIP} -DBUILD_TESTING=ON)
+
+function(configure result output)
+  file(REMOVE_RECURSE "${WORK}")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}" -G "Unix Makefiles"
+            ${tools} ${ARGN}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  set(${result} ${rc} PARENT_SCOPE)
+  set(${output} "${out}" PARENT_SCOPE)
+endfunction()
+
+configure(rc out)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring without the checkers failed:\n${out}")
+endif()
+string(REGEX MATCHALL "Checks left out[^\n]*" said "${out}")
+list(LENGTH said lines)
+if(NOT lines EQUAL 1)
+  message(FATAL_ERROR "one line names the checks left out, not ${lines}:\n"
+                      "${out}")
+endif()
+foreach(check static.clang_tidy static.cppcheck install.prefix package.deb
+        package.rpm "the memcheck run" "the exposure cases under twm")
+  if(NOT said MATCHES "${check}")
+    message(FATAL_ERROR "the line does not name ${check}: ${said}")
+  endif()
+endforeach()
+foreach(package clang-tidy cppcheck valgrind lintian rpm devscripts twm)
+  if(NOT said MATCHES "apt-get install [^\n]*${package}")
+    message(FATAL_ERROR "the line does not name the package ${package}: "
+                        "${said}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_CTEST_COMMAND} --test-dir "${WORK}" -N
+                OUTPUT_VARIABLE listed)
+if(listed MATCHES "static\\.|install\\.prefix|package\\.")
+  message(FATAL_ERROR "checks whose programs are missing are listed:\n"
+                      "${listed}")
+endif()
+message(STATUS "${said}")
+
+configure(rc out -DOSTREL_REQUIRE_CHECKS=ON)
+if(rc EQUAL 0 OR NOT out MATCHES "OSTREL_REQUIRE_CHECKS: missing checkers")
+  message(FATAL_ERROR "configuring with OSTREL_REQUIRE_CHECKS and without "
+                      "the checkers did not stop:\n${out}")
+endif()
+file(REMOVE_RECURSE "${WORK}" "${init}")
+message(STATUS "without the checkers: configured, and refused when "
+               "they are required")
