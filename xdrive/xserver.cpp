@@ -206,18 +206,18 @@ std::string XServer::net_wm_name(Window w)
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char *data = nullptr;
-    std::string name;
+    std::string text;
     if (XGetWindowProperty(
             display_, w, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
             False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
             &count, &after, &data) == Success &&
         data != nullptr && format == 8) {
-        name.assign(reinterpret_cast<const char *>(data), count);
+        text.assign(reinterpret_cast<const char *>(data), count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return name;
+    return text;
 }
 
 std::string XServer::icon_name(Window w)
