@@ -197,6 +197,28 @@ class Flood : public TracedRunFixture<Runtime>
         return o;
     }
 
+    // The X server hands a client a long stream of events in parts, as the
+    // client reads them, and a wait may sleep between two parts. A key
+    // that nothing uses, taken by the program, shows it has read all that
+    // came before; SDL may drop that key too while its queue is full, so it
+    // is pressed until it is taken.
+    void settle()
+    {
+        bool taken = false;
+        for (int k = 0; k < 10 && !taken; k++) {
+            const long before = taken_now(SDL_KEYDOWN, SDLK_F12);
+            x->focus(ostrel->window());
+            x->press_key(XK_F12);
+            taken = xdrive::wait_until(
+                [&] { return taken_now(SDL_KEYDOWN, SDLK_F12) > before; },
+                std::chrono::seconds(3));
+        }
+        ASSERT_TRUE(taken) << "the program reads a key after the flood";
+        const Trace t = ostrel->trace();
+        ASSERT_TRUE(ok(t.timer_started() ? ostrel->wait_waiting_at_finish()
+                                         : ostrel->wait_waiting_at_prompt()));
+    }
+
     void flood()
     {
         x->focus(ostrel->window());
@@ -216,6 +238,7 @@ TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
     // has read some of it and sleeps again.
     expect_taken_and_dropped(SDL_KEYDOWN, SDLK_q, qs, prompt_picture(),
                              "the flood at the prompt");
+    settle();
 
     ostrel->press(XK_Return);
     ASSERT_TRUE(ok(ostrel->wait_held(Hold::after_flip(held_cells))));
@@ -226,6 +249,7 @@ TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
         << "the finished window is still exact";
     ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()))
         << "the finish wait has taken what SDL kept of the flood";
+    settle();
     EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
 }
 
