@@ -250,9 +250,9 @@ inline void PrintTo(const Phase &phase, std::ostream *os)
 }
 
 // During the pass the program is held after this many cells: the middle
-// of a row in the middle of the board, so that cells are drawn before and
-// after.
-inline constexpr long held_cells = cells / 2 + squarecount / 2;
+// of the second row, with a row and a half drawn before and most of the
+// board after, and early enough that a slow runtime gets there soon.
+inline constexpr long held_cells = squarecount + squarecount / 2;
 
 // Where a run stands by its calls: at the prompt, in the pass after so many
 // cells, or at the done line.
