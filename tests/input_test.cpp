@@ -81,10 +81,14 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, AtPrompt,
 class Input : public PhasedRunFixture<>
 {
   protected:
+    // Typed into the window once it has the focus, as a person types: a
+    // focus change before every key, while the program is held, can make
+    // sdl12-compat (SDL2) lose what follows.
     void give_keys()
     {
+        x->focus(ostrel->window());
         for (KeySym key : {XK_Escape, XK_q, XK_KP_Enter, XK_space}) {
-            ostrel->press(key);
+            x->press_key(key);
         }
     }
 
