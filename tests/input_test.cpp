@@ -129,10 +129,15 @@ TEST_P(Input, KeysAndPointerDoNothingAndOnlyACloseAtTheDoneLineEndsTheRun)
     const long spaces = taken_now(SDL_KEYDOWN, SDLK_SPACE);
     const long quits = taken_now(SDL_QUIT);
     give_keys();
-    // On sdl12-compat, pointer motion given while the program is held in
-    // the pass can make SDL2 lose a close request that follows it, with
-    // room in the queue; the pointer is tried in the other phases.
-    if (phase().where != Where::pass) {
+    // On sdl12-compat, SDL2 can lose the last events given while the
+    // program is held in the pass, and more of them after pointer motion,
+    // with room in its queue. There the close request is followed by a key
+    // that the run, ending on the request, never reads, and the pointer is
+    // left to the other phases.
+    if (phase().where == Where::pass) {
+        ostrel->request_close();
+        x->press_key(XK_F12);
+    } else {
         ostrel->move_pointer_across();
     }
     switch (phase().where) {
@@ -146,7 +151,6 @@ TEST_P(Input, KeysAndPointerDoNothingAndOnlyACloseAtTheDoneLineEndsTheRun)
         EXPECT_TRUE(ok(ostrel->finish_board())) << "Return still starts";
         break;
     case Where::pass: {
-        ostrel->request_close();
         expect_landed_in_phase();
         go_on();
         // The close request waits in the queue; the run ends on it right
