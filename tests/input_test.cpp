@@ -96,15 +96,38 @@ class Input : public PhasedRunFixture<>
     // queue may have been full of heartbeats when the finish wait took the
     // request from the X server; only then, as the tracer shows, is it
     // asked again.
+    //
+    // sdl12-compat (SDL2) can leave X events that came in while the
+    // program drew unread until the next one arrives: when the finish wait
+    // has gone on taking heartbeats and sleeps without having taken the
+    // request, one key that nothing uses is pressed, once, and said so.
     void expect_close_ends_run(long refused_before)
     {
         bool lost = false;
+        bool idle = false;
+        const auto ended_or_lost = [&] {
+            lost = ostrel->trace().refused_pushes() > refused_before;
+            return !ostrel->process().running() || lost;
+        };
         xdrive::wait_until(
             [&] {
-                lost = ostrel->trace().refused_pushes() > refused_before;
-                return !ostrel->process().running() || lost;
+                if (ended_or_lost()) {
+                    return true;
+                }
+                const Trace t = ostrel->trace();
+                idle = t.taken_in_finish_wait(SDL_USEREVENT) >= 3 &&
+                       t.waiting_at_finish() &&
+                       ostrel->process().main_thread_sleeping();
+                return idle;
             },
             exit_timeout);
+        if (idle && !lost && ostrel->process().running()) {
+            std::printf("the finish wait sleeps without having taken the "
+                        "close request; pressing one more key\n");
+            x->focus(ostrel->window());
+            x->press_key(XK_F12);
+            xdrive::wait_until(ended_or_lost, exit_timeout);
+        }
         if (ostrel->process().running()) {
             ASSERT_TRUE(lost) << "the close request ends the run; SDL's "
                                  "queue refused no push after it; the last "
