@@ -22,13 +22,13 @@ xdrive::XServerOptions server_options()
 xdrive::EnvChanges tracer_env(const std::string &trace_path,
                               const std::vector<Hold> &holds)
 {
-    std::string spec;
+    std::string points;
     for (const Hold &h : holds) {
-        spec += (spec.empty() ? "" : ",") + h.spec();
+        points += (points.empty() ? "" : ",") + h.token();
     }
     return {{"LD_PRELOAD", OSTREL_TRACE_LIBRARY},
             {"OSTREL_TRACE", trace_path},
-            {"OSTREL_HOLD", spec}};
+            {"OSTREL_HOLD", points}};
 }
 
 Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,

@@ -62,19 +62,19 @@ constexpr int max_flip_holds = 64;
 long hold_flips[max_flip_holds];
 int flip_holds = 0;
 
-void read_holds(const char *spec)
+void read_holds(const char *points)
 {
-    while (spec != nullptr && *spec != '\0') {
-        if (std::strncmp(spec, "prompt", 6) == 0) {
+    while (points != nullptr && *points != '\0') {
+        if (std::strncmp(points, "prompt", 6) == 0) {
             hold_prompt = true;
-        } else if (std::strncmp(spec, "finish", 6) == 0) {
+        } else if (std::strncmp(points, "finish", 6) == 0) {
             hold_finish = true;
-        } else if (std::strncmp(spec, "flip:", 5) == 0 &&
+        } else if (std::strncmp(points, "flip:", 5) == 0 &&
                    flip_holds < max_flip_holds) {
-            hold_flips[flip_holds++] = std::strtol(spec + 5, nullptr, 10);
+            hold_flips[flip_holds++] = std::strtol(points + 5, nullptr, 10);
         }
-        spec = std::strchr(spec, ',');
-        spec = spec != nullptr ? spec + 1 : nullptr;
+        points = std::strchr(points, ',');
+        points = points != nullptr ? points + 1 : nullptr;
     }
 }
 

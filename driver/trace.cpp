@@ -55,7 +55,7 @@ std::string Call::text() const
     return t;
 }
 
-std::string Hold::spec() const
+std::string Hold::token() const
 {
     switch (point) {
     case Point::prompt_wait:

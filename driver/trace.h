@@ -52,7 +52,7 @@ struct Hold {
     {
         return {Point::finish_wait, 0};
     }
-    std::string spec() const; // as the tracer reads it from OSTREL_HOLD
+    std::string token() const; // as the tracer reads it in OSTREL_HOLD
     bool is(const Call &call) const;
     std::string describe() const;
 };

@@ -138,8 +138,8 @@ TEST(Holds, MatchOnlyTheirOwnPoint)
     EXPECT_FALSE(Hold::finish_wait().is(flip20));
     EXPECT_TRUE(Hold::finish_wait().is(parse_call("main hold finish")));
     EXPECT_FALSE(Hold::after_flip(20).is(parse_call("main return Flip = 0")));
-    EXPECT_EQ(Hold::after_flip(20).spec(), "flip:20");
-    EXPECT_EQ(Hold::prompt_wait().spec(), "prompt");
+    EXPECT_EQ(Hold::after_flip(20).token(), "flip:20");
+    EXPECT_EQ(Hold::prompt_wait().token(), "prompt");
 }
 
 } // namespace
