@@ -158,22 +158,29 @@ long Trace::pass_flips() const
                       [](const Call &c) { return c.returned("Flip"); }));
 }
 
-long Trace::taken(int event_type) const
+namespace
 {
-    const auto m = main();
-    return static_cast<long>(
-        std::count_if(m.begin(), m.end(), [event_type](const Call &c) {
-            return c.took(event_type);
-        }));
+
+long count_taken(std::vector<Call>::const_iterator from,
+                 std::vector<Call>::const_iterator to, int event_type, int key)
+{
+    return static_cast<long>(std::count_if(from, to, [&](const Call &c) {
+        return c.took(event_type) && (key < 0 || c.sym == key);
+    }));
 }
 
-long Trace::taken_in_finish_wait(int event_type) const
+} // namespace
+
+long Trace::taken(int event_type, int key) const
 {
     const auto m = main();
-    return static_cast<long>(
-        std::count_if(pass_start(m), m.end(), [event_type](const Call &c) {
-            return c.took(event_type);
-        }));
+    return count_taken(m.begin(), m.end(), event_type, key);
+}
+
+long Trace::taken_in_finish_wait(int event_type, int key) const
+{
+    const auto m = main();
+    return count_taken(pass_start(m), m.end(), event_type, key);
 }
 
 namespace

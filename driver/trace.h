@@ -74,9 +74,11 @@ struct Trace {
     // Flips from the heartbeat's start: one per cell, then the done line's,
     // then one per exposure repaint.
     long pass_flips() const;
-    // Waits of the main thread that returned an event of this SDL type.
-    long taken(int event_type) const;
-    long taken_in_finish_wait(int event_type) const;
+    // Waits of the main thread that returned an event of this SDL type
+    // (and, for a key event, this key), in the whole run or in the finish
+    // wait.
+    long taken(int event_type, int key = -1) const;
+    long taken_in_finish_wait(int event_type, int key = -1) const;
     // The main thread is inside a wait it began before the heartbeat
     // started (the prompt), or after the done line (the finish wait).
     bool waiting_at_prompt() const;

@@ -180,7 +180,7 @@ template <typename Param> class TracedRunFixture : public RunFixture<Param>
                     return true;
                 }
                 const driver::Trace t = this->ostrel->trace();
-                return taken(t, type, sym) > before &&
+                return t.taken(type, sym) > before &&
                        (t.waiting_at_prompt() || t.waiting_at_finish()) &&
                        this->ostrel->process().main_thread_sleeping();
             },
@@ -215,18 +215,9 @@ template <typename Param> class TracedRunFixture : public RunFixture<Param>
         return text;
     }
 
-    // Events of this type (and key) the main thread's waits have taken.
-    static long taken(const driver::Trace &t, int type, int sym = -1)
-    {
-        const auto m = t.main();
-        return static_cast<long>(
-            std::count_if(m.begin(), m.end(), [&](const driver::Call &c) {
-                return c.took(type) && (sym < 0 || c.sym == sym);
-            }));
-    }
     long taken_now(int type, int sym = -1) const
     {
-        return taken(this->ostrel->trace(), type, sym);
+        return this->ostrel->trace().taken(type, sym);
     }
 };
 

@@ -176,19 +176,15 @@ TEST_F(OnWayland, CompatRunsToTheDoneLineAndItsCloseButtonEndsTheRun)
     weston->focus();
     ASSERT_TRUE(ok(reach_prompt()));
 
-    const auto keys_taken = [](const Trace &t) {
-        return std::count_if(t.all.begin(), t.all.end(),
-                             [](const Call &c) { return c.took(SDL_KEYDOWN); });
-    };
-    const long before = keys_taken(trace());
+    const long before = trace().taken(SDL_KEYDOWN);
     for (const KeySym key : {XK_Escape, XK_q, XK_KP_Enter, XK_space}) {
         press(key);
     }
     ASSERT_TRUE(xdrive::wait_until(
         [&] {
             const Trace t = trace();
-            return keys_taken(t) >= before + 4 && t.waiting_at_prompt() &&
-                   ostrel->main_thread_sleeping();
+            return t.taken(SDL_KEYDOWN) >= before + 4 &&
+                   t.waiting_at_prompt() && ostrel->main_thread_sleeping();
         },
         window_timeout))
         << "the prompt wait takes the four keys and waits again";
