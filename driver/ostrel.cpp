@@ -31,6 +31,63 @@ xdrive::EnvChanges tracer_env(const std::string &trace_path,
             {"OSTREL_HOLD", points}};
 }
 
+Step wait_held(xdrive::Process &program, const std::string &trace_path,
+               const Hold &hold)
+{
+    std::optional<Call> last;
+    const bool held = xdrive::wait_until(
+        [&] {
+            if (!program.running()) {
+                return true;
+            }
+            last = read_trace(trace_path).last_hold();
+            return last && hold.is(*last) && program.stopped();
+        },
+        board_timeout);
+    if (!program.running()) {
+        return {"the program ended (" + program.describe_status() +
+                ") before it was held " + hold.describe()};
+    }
+    if (!held) {
+        return {"the program was not held " + hold.describe() +
+                (last ? "; its last hold was " + last->text() : "")};
+    }
+    return {};
+}
+
+Step wait_waiting(xdrive::Process &program, const std::string &trace_path,
+                  bool (Trace::*waiting)() const, const std::string &what,
+                  std::chrono::milliseconds timeout)
+{
+    // Blocked in the kernel, with the wait's beginning its last call both
+    // before and after: the wait found nothing to take and sleeps.
+    const auto in_wait = [&] { return (read_trace(trace_path).*waiting)(); };
+    const bool reached = xdrive::wait_until(
+        [&] {
+            return !program.running() ||
+                   (in_wait() && program.main_thread_sleeping() && in_wait());
+        },
+        timeout);
+    if (!program.running()) {
+        return {"the program ended (" + program.describe_status() +
+                ") before " + what + "; stderr: " + program.err()};
+    }
+    return {reached ? "" : "not reached: " + what};
+}
+
+Step clean_end(const xdrive::Process &program)
+{
+    if (program.exit_code() != 0) {
+        return {"the run ended with " + program.describe_status() +
+                "; stderr: " + program.err()};
+    }
+    if (!program.err().empty() || !program.out().empty()) {
+        return {"output from a clean run: stdout \"" + program.out() +
+                "\", stderr \"" + program.err() + "\""};
+    }
+    return {};
+}
+
 Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
                const OstrelOptions &options)
     : x_(x), runtime_(std::move(runtime))
@@ -181,46 +238,25 @@ Step Ostrel::close_and_expect_clean_exit()
                     std::to_string(requests) + " close requests"};
         }
     }
-    if (process_->exit_code() != 0) {
-        return {"the run ended with " + process_->describe_status() +
-                "; stderr: " + process_->err()};
+    return clean_end(*process_);
+}
+
+const std::string &Ostrel::trace_path() const
+{
+    if (!trace_file_) {
+        throw std::logic_error("the trace of a run started without the tracer");
     }
-    if (!process_->err().empty() || !process_->out().empty()) {
-        return {"output from a clean run: stdout \"" + process_->out() +
-                "\", stderr \"" + process_->err() + "\""};
-    }
-    return {};
+    return trace_file_->path();
 }
 
 Trace Ostrel::trace() const
 {
-    if (!trace_file_) {
-        throw std::logic_error("trace() of a run started without the tracer");
-    }
-    return read_trace(trace_file_->path());
+    return read_trace(trace_path());
 }
 
 Step Ostrel::wait_held(const Hold &hold)
 {
-    std::optional<Call> last;
-    const bool held = xdrive::wait_until(
-        [&] {
-            if (!process_->running()) {
-                return true;
-            }
-            last = trace().last_hold();
-            return last && hold.is(*last) && process_->stopped();
-        },
-        board_timeout);
-    if (!process_->running()) {
-        return {"the program ended (" + process_->describe_status() +
-                ") before it was held " + hold.describe()};
-    }
-    if (!held) {
-        return {"the program was not held " + hold.describe() +
-                (last ? "; its last hold was " + last->text() : "")};
-    }
-    return {};
+    return driver::wait_held(*process_, trace_path(), hold);
 }
 
 void Ostrel::go_on()
@@ -228,34 +264,16 @@ void Ostrel::go_on()
     process_->signal(SIGCONT);
 }
 
-Step Ostrel::wait_traced(bool (*pred)(const Trace &), const std::string &what)
-{
-    // Blocked in the kernel with its last call the wait's beginning: the
-    // wait found nothing to take and sleeps.
-    const bool reached = xdrive::wait_until(
-        [&] {
-            return !process_->running() ||
-                   (pred(trace()) && process_->main_thread_sleeping() &&
-                    pred(trace()));
-        },
-        board_timeout);
-    if (!process_->running()) {
-        return {"the program ended (" + process_->describe_status() +
-                ") before " + what};
-    }
-    return {reached ? "" : "not reached: " + what};
-}
-
 Step Ostrel::wait_waiting_at_prompt()
 {
-    return wait_traced([](const Trace &t) { return t.waiting_at_prompt(); },
-                       "the prompt wait sleeping on an empty queue");
+    return wait_waiting(*process_, trace_path(), &Trace::waiting_at_prompt,
+                        "the prompt wait sleeping on an empty queue");
 }
 
 Step Ostrel::wait_waiting_at_finish()
 {
-    return wait_traced([](const Trace &t) { return t.waiting_at_finish(); },
-                       "the finish wait sleeping on an empty queue");
+    return wait_waiting(*process_, trace_path(), &Trace::waiting_at_finish,
+                        "the finish wait sleeping on an empty queue");
 }
 
 } // namespace ostrel::driver

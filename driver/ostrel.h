@@ -50,6 +50,18 @@ xdrive::XServerOptions server_options();
 xdrive::EnvChanges tracer_env(const std::string &trace_path,
                               const std::vector<Hold> &holds = {});
 
+// Steps of a traced run on any display, the tracer writing to trace_path:
+// the program has stopped itself at that hold point; it is inside a wait
+// (the trace's waiting_at_prompt or waiting_at_finish) that sleeps on an
+// empty queue.
+Step wait_held(xdrive::Process &program, const std::string &trace_path,
+               const Hold &hold);
+Step wait_waiting(xdrive::Process &program, const std::string &trace_path,
+                  bool (Trace::*waiting)() const, const std::string &what,
+                  std::chrono::milliseconds timeout = board_timeout);
+// A program that has ended did so with status 0 and wrote nothing.
+Step clean_end(const xdrive::Process &program);
+
 struct OstrelOptions {
     // On top of the runtime's and the display's.
     xdrive::EnvChanges env;
@@ -119,9 +131,10 @@ class Ostrel
     Step wait_waiting_at_finish();
 
   private:
+    const std::string &trace_path() const;
+
     xdrive::XServer &x_;
     Runtime runtime_;
-    Step wait_traced(bool (*pred)(const Trace &), const std::string &what);
 
     std::unique_ptr<xdrive::TempFile> trace_file_;
     std::unique_ptr<xdrive::Process> process_;

@@ -189,18 +189,9 @@ TEST_P(ChosenDriver, ThatShowsNoWindowStandsWhenTheUserChoseIt)
     env.merge(tracer_env(trace.path()));
     env["SDL_VIDEODRIVER"] = "dummy";
     xdrive::Process ostrel({ostrel_binary()}, env);
-    xdrive::wait_until(
-        [&] {
-            return !ostrel.running() ||
-                   (read_trace(trace.path()).waiting_at_prompt() &&
-                    ostrel.main_thread_sleeping());
-        },
-        window_timeout);
-    ASSERT_TRUE(ostrel.running())
-        << "with SDL_VIDEODRIVER=dummy the program runs, at its prompt; it "
-        << ostrel.describe_status() << ", stderr: " << ostrel.err();
-    EXPECT_TRUE(read_trace(trace.path()).waiting_at_prompt())
-        << "the program waits at its prompt";
+    ASSERT_TRUE(ok(wait_waiting(ostrel, trace.path(), &Trace::waiting_at_prompt,
+                                "the prompt wait sleeping", window_timeout)))
+        << "with SDL_VIDEODRIVER=dummy the program runs, at its prompt";
     EXPECT_EQ(ostrel.err(), "");
     ostrel.signal(SIGTERM);
     ASSERT_TRUE(ostrel.wait_for_exit(exit_timeout));

@@ -93,13 +93,7 @@ class OnWayland : public testing::Test
 
     Step wait_waiting(bool (Trace::*waiting)() const, const char *what)
     {
-        const bool reached = xdrive::wait_until(
-            [&] {
-                return !ostrel->running() ||
-                       ((trace().*waiting)() && ostrel->main_thread_sleeping());
-            },
-            board_timeout);
-        return {reached && ostrel->running() ? "" : std::string("not ") + what};
+        return driver::wait_waiting(*ostrel, trace_file.path(), waiting, what);
     }
 
     Step reach_prompt()
@@ -128,13 +122,7 @@ class OnWayland : public testing::Test
         if (!ostrel->wait_for_exit(exit_timeout)) {
             return {"the close button does not end the run"};
         }
-        if (ostrel->exit_code() != 0 || !ostrel->err().empty() ||
-            !ostrel->out().empty()) {
-            return {"the run ended with " + ostrel->describe_status() +
-                    ", stdout \"" + ostrel->out() + "\", stderr \"" +
-                    ostrel->err() + "\""};
-        }
-        return {};
+        return clean_end(*ostrel);
     }
 
     std::unique_ptr<xdrive::XServer> x;
@@ -231,14 +219,8 @@ TEST_P(OnWaylandSignals, EndTheRunInEveryPhase)
     ASSERT_TRUE(ok(reach_prompt()));
     if (phase.where == Where::pass) {
         press(XK_Return);
-        const bool held = xdrive::wait_until(
-            [&] {
-                const auto h = trace().last_hold();
-                return h && Hold::after_flip(held_cells).is(*h) &&
-                       ostrel->stopped();
-            },
-            board_timeout);
-        ASSERT_TRUE(held) << "held after cell " << held_cells;
+        ASSERT_TRUE(ok(wait_held(*ostrel, trace_file.path(),
+                                 Hold::after_flip(held_cells))));
     } else if (phase.where == Where::done) {
         press(XK_Return);
         ASSERT_TRUE(
