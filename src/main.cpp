@@ -1,10 +1,10 @@
 #include "board.h"
+#include "platform.h"
 #include "timer.h"
 
 #include <SDL.h>
 #include <SDL_gfxPrimitives.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,42 +18,10 @@ constexpr int WIDTH = OSTREL_WIDTH;           // window: board and border, px
 constexpr int HEIGHT = OSTREL_HEIGHT;         // board, empty row, status, px
 constexpr int lastnumber = OSTREL_LASTNUMBER; // the board's last number
 
-// Ctrl+C, kill and Ctrl+\ end the run at once, whatever it is waiting for
-// (SDL would turn the first two into a quit request that the prompt drops,
-// and its own handler for the third shuts SDL down inside the signal, which
-// can hang on the X connection). Back to the default action and raised
-// again, so the caller sees death by that signal; both calls are
-// async-signal-safe.
-extern "C" void Signal_end(int sig)
-{
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
-// Before SDL_Init: SDL leaves a handler alone that is already there.
-void Signals_catch()
-{
-    for (const int sig : {SIGINT, SIGTERM, SIGQUIT}) {
-        std::signal(sig, Signal_end);
-    }
-}
-
 bool Driver_chosen()
 {
     const char *chosen = std::getenv("SDL_VIDEODRIVER");
     return chosen != nullptr && *chosen != '\0';
-}
-
-// With no display, classic SDL tries its terminal driver, libcaca, whose
-// curses back end writes to the terminal (and ends the process when TERM
-// names no terminal). Unless the user chose the driver, or libcaca's own
-// back end, libcaca gets the one that touches nothing; the driver is then
-// refused as no window below.
-void Terminal_keep()
-{
-    if (!Driver_chosen()) {
-        setenv("CACA_DRIVER", "null", 0);
-    }
 }
 
 // Left to itself, SDL falls back to a driver that shows no window (dummy,
@@ -80,7 +48,7 @@ bool Driver_shows_window()
 // driver gets the terminal back as it was, and the error line comes last.
 SDL_Surface *Window_open()
 {
-    Terminal_keep();
+    Terminal_keep(Driver_chosen());
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     SDL_Surface *screen = nullptr;
     if (Driver_shows_window()) {
@@ -88,7 +56,7 @@ SDL_Surface *Window_open()
     }
     if (screen == nullptr) {
         SDL_Quit();
-        std::fputs("Error while opening the SDL window!\n", stderr);
+        Error_report("Error while opening the SDL window!\n");
         std::exit(1);
     }
     SDL_WM_SetCaption("Ostrel", "Ostrel");
@@ -118,7 +86,7 @@ void Exposure_repaint(SDL_Surface *screen, const SDL_Event &ev)
 void Return_wait(SDL_Surface *screen)
 {
     SDL_Event ev;
-    while (SDL_WaitEvent(&ev) != 0 &&
+    while (Event_wait(&ev) != 0 &&
            !(ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_RETURN)) {
         Exposure_repaint(screen, ev);
     }
@@ -130,6 +98,7 @@ void Board_draw(SDL_Surface *screen)
     for (int j = 0; j < squarecount; j++) {
         for (int i = 0; i < squarecount; i++) {
             Square_draw(screen, i, j);
+            Frame_show();
         }
     }
 }
@@ -138,7 +107,7 @@ void Board_draw(SDL_Surface *screen)
 void Quit_wait(SDL_Surface *screen)
 {
     SDL_Event ev;
-    while (SDL_WaitEvent(&ev) != 0 && ev.type != SDL_QUIT) {
+    while (Event_wait(&ev) != 0 && ev.type != SDL_QUIT) {
         Exposure_repaint(screen, ev);
     }
 }
@@ -170,7 +139,7 @@ int main(int /*argc*/, char * /*argv*/[])
     Text_draw(screen, textdisplay, HEIGHT - 8);
 
     // Heartbeat from here until shutdown, beside the board pass.
-    const SDL_TimerID id = SDL_AddTimer(50, timer, nullptr);
+    const SDL_TimerID id = Timer_add(50, timer);
     Board_draw(screen);
 
     // Replace the progress line by the done line.
@@ -182,7 +151,7 @@ int main(int /*argc*/, char * /*argv*/[])
     Quit_wait(screen);
 
     // Shutdown.
-    SDL_RemoveTimer(id);
+    Timer_remove(id);
     SDL_Quit();
     return 0;
 }

@@ -1,0 +1,33 @@
+#ifndef OSTREL_PLATFORM_H
+#define OSTREL_PLATFORM_H
+
+#include <SDL.h>
+
+// What differs between the systems the program runs on. One of the
+// platform_*.cpp files is built with the program; each keeps the run's steps
+// as SDL has them there.
+
+// Ctrl+C and the system's other requests to stop end the run at once, in
+// every phase. Called before SDL_Init, which leaves such handlers alone.
+void Signals_catch();
+
+// Called before SDL_Init: keeps SDL's fallback drivers off the terminal,
+// unless the user chose the video driver.
+void Terminal_keep(bool driver_chosen);
+
+// Puts the error line where the user will read it.
+void Error_report(const char *line);
+
+// The next event, as SDL_WaitEvent gives it: 0 when SDL's event handling
+// fails.
+int Event_wait(SDL_Event *ev);
+
+// After each cell's flip, so that the screen shows the cell now.
+void Frame_show();
+
+// A timer calling callback every ms milliseconds for as long as it asks to
+// be called again, until Timer_remove.
+SDL_TimerID Timer_add(Uint32 ms, SDL_NewTimerCallback callback);
+void Timer_remove(SDL_TimerID id);
+
+#endif
