@@ -92,6 +92,18 @@ void Return_wait(SDL_Surface *screen)
     }
 }
 
+// Both waits after the prompt drop input; left queued while the pass reads
+// nothing, it would crowd a close request out of SDL's queue. Exposures and
+// quit requests still come.
+void Input_ignore()
+{
+    for (const Uint8 type :
+         {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
+          SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
+        SDL_EventState(type, SDL_IGNORE);
+    }
+}
+
 // Row by row from the top; no event is read until it ends.
 void Board_draw(SDL_Surface *screen)
 {
@@ -130,6 +142,9 @@ int main(int /*argc*/, char * /*argv*/[])
     Text_draw(screen, textdisplay, HEIGHT / 2);
     SDL_Flip(screen);
     Return_wait(screen);
+
+    // What the user gives from here on is dropped before SDL queues it.
+    Input_ignore();
 
     // Clear the window and write the progress line; the first cell's flip
     // puts it on the screen.

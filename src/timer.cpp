@@ -2,12 +2,17 @@
 
 #include <SDL_events.h>
 
-// Touches nothing of ours and only queues an event, which SDL allows from
-// any thread.
+// Touches nothing of ours and only looks at and adds to SDL's queue, which
+// SDL allows from any thread. One unread beat is enough to wake the finish
+// wait; more would fill the queue during a long pass, and SDL drops what
+// comes to a full queue, a close request among it.
 Uint32 SDLCALL timer(Uint32 ms, void * /*param*/)
 {
     SDL_Event ev{};
-    ev.type = SDL_USEREVENT;
-    SDL_PushEvent(&ev);
+    if (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_USEREVENT)) <
+        1) {
+        ev.type = SDL_USEREVENT;
+        SDL_PushEvent(&ev);
+    }
     return ms;
 }

@@ -3,8 +3,9 @@
 
 #include <SDL_types.h>
 
-// The heartbeat: queues one empty user event and asks to be called again
-// after the same interval. Runs on SDL's timer thread.
+// The heartbeat: queues one empty user event, unless one is still unread,
+// and asks to be called again after the same interval. Runs on SDL's timer
+// thread.
 Uint32 SDLCALL timer(Uint32 ms, void *param);
 
 #endif
