@@ -34,14 +34,23 @@ xdrive::EnvChanges tracer_env(const std::string &trace_path,
 Step wait_held(xdrive::Process &program, const std::string &trace_path,
                const Hold &hold)
 {
+    // Stopped by its own signal, or stalled with its main thread asleep
+    // and the stall not yet over.
+    const auto there = [&](const Trace &t) {
+        if (hold.point == Hold::Point::stall_in_flip) {
+            return !t.stall_ended() && program.main_thread_sleeping();
+        }
+        return program.stopped();
+    };
     std::optional<Call> last;
     const bool held = xdrive::wait_until(
         [&] {
             if (!program.running()) {
                 return true;
             }
-            last = read_trace(trace_path).last_hold();
-            return last && hold.is(*last) && program.stopped();
+            const Trace t = read_trace(trace_path);
+            last = t.last_hold();
+            return last && hold.is(*last) && there(t);
         },
         board_timeout);
     if (!program.running()) {
@@ -209,34 +218,14 @@ Step Ostrel::finish_board()
 
 Step Ostrel::close_and_expect_clean_exit()
 {
-    // A lost request shows as SDL refusing the heartbeat's push after it;
-    // a full queue then drains in a moment, so a second one goes through.
-    constexpr int most_requests = 5;
-    for (int requests = 1;; requests++) {
-        const long refused = trace_file_ ? trace().refused_pushes() : 0;
-        request_close();
-        bool lost = false;
-        xdrive::wait_until(
-            [&] {
-                if (!process_->running()) {
-                    return true;
-                }
-                lost = trace_file_ && trace().refused_pushes() > refused;
-                return lost;
-            },
-            exit_timeout);
-        if (!process_->running()) {
-            break;
-        }
-        if (!lost) {
-            return {"the close request did not end the run, and SDL's "
-                    "queue refused no push after it, so it was not lost to "
-                    "a full queue"};
-        }
-        if (requests == most_requests) {
-            return {"SDL's queue stayed full through " +
-                    std::to_string(requests) + " close requests"};
-        }
+    request_close();
+    return expect_clean_exit();
+}
+
+Step Ostrel::expect_clean_exit(std::chrono::milliseconds timeout)
+{
+    if (!process_->wait_for_exit(timeout)) {
+        return {"the close request did not end the run"};
     }
     return clean_end(*process_);
 }

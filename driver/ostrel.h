@@ -51,7 +51,7 @@ xdrive::EnvChanges tracer_env(const std::string &trace_path,
                               const std::vector<Hold> &holds = {});
 
 // Steps of a traced run on any display, the tracer writing to trace_path:
-// the program has stopped itself at that hold point; it is inside a wait
+// the program is held at that point (stopped, or stalled); it is inside a wait
 // (the trace's waiting_at_prompt or waiting_at_finish) that sleeps on an
 // empty queue.
 Step wait_held(xdrive::Process &program, const std::string &trace_path,
@@ -111,16 +111,14 @@ class Ostrel
     Step reach_prompt();
     // Return, then the done line under the finished board.
     Step finish_board();
-    // A close request ends the run with status 0 and no output. SDL drops
-    // what comes while its queue is full (of the heartbeats of a slow pass,
-    // say); traced, a request is asked again only when the tracer saw SDL
-    // refuse a push after it, which shows the queue full then, and the
-    // step fails when the run goes on without that.
+    // A close request ends the run with status 0 and no output.
     Step close_and_expect_clean_exit();
+    // A close request given before ends the run so, within the timeout.
+    Step expect_clean_exit(std::chrono::milliseconds timeout = exit_timeout);
 
     // With options.traced: the SDL calls so far.
     Trace trace() const;
-    // Traced: the program has stopped itself at that hold point.
+    // Traced: the program is held at that point: stopped, or stalled.
     Step wait_held(const Hold &hold);
     // Lets a held program go on.
     void go_on();

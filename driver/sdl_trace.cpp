@@ -11,19 +11,26 @@
 //   main enter WaitEvent
 //   main return WaitEvent = 1 type=2 sym=13
 //   other return PushEvent 24 = -1
+//   main return EventState 2 0 = 1
 //   main hold flip 20
+//   other return timer 50 = 50
 //
-// OSTREL_HOLD names points where the program stops itself (SIGSTOP) until
-// it is continued: "prompt" as the prompt wait begins, "flip:K" after the
-// K-th flip from the heartbeat's start, "finish" as the finish wait begins;
-// several are separated by commas.
+// OSTREL_HOLD names points where the program is held, separated by commas:
+// "flip:K" stops it (SIGSTOP) after the K-th flip from the heartbeat's start
+// until it is continued; "stall:K:N" keeps the main thread inside the K-th
+// flip, as a slow machine would, while SDL's timer goes on firing, until
+// the heartbeat has fired N more times. Its records are "main enter stall
+// K N" and "main return stall K = N".
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <semaphore.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -56,22 +63,27 @@ struct Depth {
 // Set up before main, so that no call made later (from a signal handler,
 // say) waits on the lock of a first-time initialisation.
 int fd = -1;
-bool hold_prompt = false;
-bool hold_finish = false;
 constexpr int max_flip_holds = 64;
 long hold_flips[max_flip_holds];
 int flip_holds = 0;
+long stall_flip = 0; // none
+long stall_firings = 0;
+// The firings of the wrapped heartbeat, and the firing that ends a stall;
+// the timer thread posts the semaphore when it comes.
+std::atomic<long> firings{0};
+std::atomic<long> stall_until{-1};
+sem_t stall_over;
 
 void read_holds(const char *points)
 {
     while (points != nullptr && *points != '\0') {
-        if (std::strncmp(points, "prompt", 6) == 0) {
-            hold_prompt = true;
-        } else if (std::strncmp(points, "finish", 6) == 0) {
-            hold_finish = true;
-        } else if (std::strncmp(points, "flip:", 5) == 0 &&
-                   flip_holds < max_flip_holds) {
+        if (std::strncmp(points, "flip:", 5) == 0 &&
+            flip_holds < max_flip_holds) {
             hold_flips[flip_holds++] = std::strtol(points + 5, nullptr, 10);
+        } else if (std::strncmp(points, "stall:", 6) == 0) {
+            char *end = nullptr;
+            stall_flip = std::strtol(points + 6, &end, 10);
+            stall_firings = *end == ':' ? std::strtol(end + 1, nullptr, 10) : 0;
         }
         points = std::strchr(points, ',');
         points = points != nullptr ? points + 1 : nullptr;
@@ -85,6 +97,7 @@ __attribute__((constructor)) void open_trace()
         fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     }
     read_holds(std::getenv("OSTREL_HOLD"));
+    sem_init(&stall_over, 0, 0);
 }
 
 bool on_main_thread()
@@ -141,33 +154,27 @@ void record_event(const char *call, int result, const SDL_Event *ev)
 // Where the run stands, as the main thread's calls tell it.
 bool timer_started = false;
 long pass_flips = 0;
-bool prompt_held = false;
-bool finish_held = false;
 
-void hold(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void hold(const char *format, ...)
+void hold(long flip)
 {
-    char what[40];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(what, sizeof what, format, args);
-    va_end(args);
-    record("hold %s", what);
+    record("hold flip %ld", flip);
     kill(getpid(), SIGSTOP);
 }
 
-void wait_begins()
+// The main thread sleeps until the timer thread has fired N more times;
+// a signal's handler may interrupt the sleep, which then goes on.
+void stall(long flip)
 {
-    if (!on_main_thread()) {
-        return;
+    record("enter stall %ld %ld", flip, stall_firings);
+    const long from = firings.load();
+    stall_until.store(from + stall_firings);
+    while (firings.load() < from + stall_firings) {
+        if (sem_wait(&stall_over) != 0 && errno != EINTR) {
+            break;
+        }
     }
-    if (!timer_started && hold_prompt && !prompt_held) {
-        prompt_held = true;
-        hold("prompt");
-    } else if (timer_started && hold_finish && !finish_held) {
-        finish_held = true;
-        hold("finish");
-    }
+    stall_until.store(-1);
+    record("return stall %ld = %ld", flip, firings.load() - from);
 }
 
 void flip_done()
@@ -178,9 +185,27 @@ void flip_done()
     pass_flips++;
     for (int k = 0; k < flip_holds; k++) {
         if (hold_flips[k] == pass_flips) {
-            hold("flip %ld", pass_flips);
+            hold(pass_flips);
         }
     }
+    if (stall_flip == pass_flips) {
+        stall(pass_flips);
+    }
+}
+
+// The program's timer callback, counted on each firing. One timer is
+// wrapped, the heartbeat; any later one is passed on as it is.
+SDL_NewTimerCallback wrapped_callback = nullptr;
+
+Uint32 SDLCALL counted_callback(Uint32 ms, void *param)
+{
+    const Uint32 next_ms = wrapped_callback(ms, param);
+    record("return timer %u = %u", ms, next_ms);
+    const long n = firings.fetch_add(1) + 1;
+    if (n == stall_until.load()) {
+        sem_post(&stall_over);
+    }
+    return next_ms;
 }
 
 } // namespace
@@ -240,7 +265,6 @@ int SDL_WaitEvent(SDL_Event *ev)
     static auto real = next<int (*)(SDL_Event *)>("SDL_WaitEvent");
     const Depth d;
     if (d.outermost()) {
-        wait_begins();
         record("enter WaitEvent");
     }
     const int r = real(ev);
@@ -283,6 +307,17 @@ int SDL_PushEvent(SDL_Event *ev)
     return r;
 }
 
+Uint8 SDL_EventState(Uint8 type, int state)
+{
+    static auto real = next<Uint8 (*)(Uint8, int)>("SDL_EventState");
+    const Depth d;
+    const Uint8 r = real(type, state);
+    if (d.outermost()) {
+        record("return EventState %d %d = %d", type, state, r);
+    }
+    return r;
+}
+
 SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback,
                          void *param)
 {
@@ -290,6 +325,10 @@ SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback,
         next<SDL_TimerID (*)(Uint32, SDL_NewTimerCallback, void *)>(
             "SDL_AddTimer");
     const Depth d;
+    if (d.outermost() && wrapped_callback == nullptr && callback != nullptr) {
+        wrapped_callback = callback;
+        callback = counted_callback;
+    }
     SDL_TimerID r = real(interval, callback, param);
     if (d.outermost()) {
         record("return AddTimer %u %d = %d", interval, param != nullptr ? 1 : 0,

@@ -57,42 +57,26 @@ std::string Call::text() const
 
 std::string Hold::token() const
 {
-    switch (point) {
-    case Point::prompt_wait:
-        return "prompt";
-    case Point::finish_wait:
-        return "finish";
-    case Point::after_flip:
-        break;
+    if (point == Point::stall_in_flip) {
+        return "stall:" + std::to_string(flip) + ":" + std::to_string(firings);
     }
     return "flip:" + std::to_string(flip);
 }
 
 bool Hold::is(const Call &call) const
 {
-    if (call.mark != Call::Mark::hold) {
-        return false;
-    }
-    switch (point) {
-    case Point::prompt_wait:
-        return call.name == "prompt";
-    case Point::finish_wait:
-        return call.name == "finish";
-    case Point::after_flip:
-        break;
-    }
-    return call.name == "flip" && !call.args.empty() && call.number(0) == flip;
+    const bool begun =
+        point == Point::stall_in_flip
+            ? call.entered("stall")
+            : call.mark == Call::Mark::hold && call.name == "flip";
+    return begun && !call.args.empty() && call.number(0) == flip;
 }
 
 std::string Hold::describe() const
 {
-    switch (point) {
-    case Point::prompt_wait:
-        return "as the prompt wait begins";
-    case Point::finish_wait:
-        return "as the finish wait begins";
-    case Point::after_flip:
-        break;
+    if (point == Point::stall_in_flip) {
+        return "stalled in flip " + std::to_string(flip) + " of the pass for " +
+               std::to_string(firings) + " firings of the heartbeat";
     }
     return "after flip " + std::to_string(flip) + " of the pass";
 }
@@ -183,6 +167,35 @@ long Trace::taken_in_finish_wait(int event_type, int key) const
     return count_taken(pass_start(m), m.end(), event_type, key);
 }
 
+std::optional<Taking> Trace::first_taken(int event_type, int key) const
+{
+    bool started = false;
+    long flips = 0;
+    for (const Call &c : main()) {
+        if (c.returned("AddTimer")) {
+            started = true;
+        } else if (started && c.returned("Flip")) {
+            flips++;
+        } else if (c.took(event_type) && (key < 0 || c.sym == key)) {
+            return Taking{!started, flips};
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<long> Trace::flips_before_first_wait() const
+{
+    const auto m = main();
+    const auto start = pass_start(m);
+    const auto wait = std::find_if(
+        start, m.end(), [](const Call &c) { return c.entered("WaitEvent"); });
+    if (wait == m.end()) {
+        return std::nullopt;
+    }
+    return static_cast<long>(std::count_if(
+        start, wait, [](const Call &c) { return c.returned("Flip"); }));
+}
+
 namespace
 {
 
@@ -213,9 +226,23 @@ bool Trace::waiting_at_finish() const
 std::optional<Call> Trace::last_hold() const
 {
     const auto h = std::find_if(all.rbegin(), all.rend(), [](const Call &c) {
-        return c.mark == Call::Mark::hold;
+        return c.mark == Call::Mark::hold || c.entered("stall");
     });
     return h == all.rend() ? std::nullopt : std::optional<Call>(*h);
+}
+
+bool Trace::stall_ended() const
+{
+    return std::any_of(all.begin(), all.end(),
+                       [](const Call &c) { return c.returned("stall"); });
+}
+
+long Trace::firings() const
+{
+    return static_cast<long>(
+        std::count_if(all.begin(), all.end(), [](const Call &c) {
+            return c.thread == Call::Thread::other && c.returned("timer");
+        }));
 }
 
 bool Trace::quit_entered() const

@@ -34,27 +34,35 @@ struct Call {
     std::string text() const; // for messages
 };
 
-// Where the tracer stops the program until the driver lets it go on.
+// Where the tracer holds the program: stopped after a flip of the pass
+// until the driver lets it go on, or stalled inside a flip, its main thread
+// asleep while SDL's timer fires so many more times, as on a slow machine.
 struct Hold {
-    enum class Point { prompt_wait, after_flip, finish_wait };
+    enum class Point { after_flip, stall_in_flip };
     Point point;
-    long flip = 0; // after_flip: counted from the heartbeat's start
+    long flip;        // counted from the heartbeat's start
+    long firings = 0; // stall_in_flip: of the heartbeat, before it goes on
 
-    static Hold prompt_wait()
-    {
-        return {Point::prompt_wait, 0};
-    }
     static Hold after_flip(long k)
     {
-        return {Point::after_flip, k};
+        return {Point::after_flip, k, 0};
     }
-    static Hold finish_wait()
+    static Hold stall_in_flip(long k, long n)
     {
-        return {Point::finish_wait, 0};
+        return {Point::stall_in_flip, k, n};
     }
     std::string token() const; // as the tracer reads it in OSTREL_HOLD
+    // The record of the hold's beginning.
     bool is(const Call &call) const;
     std::string describe() const;
+};
+
+// Where a wait of the main thread took an event: in the prompt wait, before
+// the heartbeat's start, or after so many flips of the pass (one more than
+// the cells: in the finish wait).
+struct Taking {
+    bool at_prompt;
+    long flips;
 };
 
 // The calls of one run, in order.
@@ -79,12 +87,21 @@ struct Trace {
     // wait.
     long taken(int event_type, int key = -1) const;
     long taken_in_finish_wait(int event_type, int key = -1) const;
+    // Where the first such event was taken, if it was.
+    std::optional<Taking> first_taken(int event_type, int key = -1) const;
+    // The flips of the pass before the main thread's first wait after the
+    // heartbeat's start, if it has begun one.
+    std::optional<long> flips_before_first_wait() const;
     // The main thread is inside a wait it began before the heartbeat
     // started (the prompt), or after the done line (the finish wait).
     bool waiting_at_prompt() const;
     bool waiting_at_finish() const;
-    // The last hold the tracer recorded.
+    // The last hold the tracer recorded, or the last stall it began.
     std::optional<Call> last_hold() const;
+    // A stall that began has ended.
+    bool stall_ended() const;
+    // Firings of the heartbeat's callback, counted by the tracer.
+    long firings() const;
     bool quit_entered() const;
 };
 

@@ -94,13 +94,21 @@ void Return_wait(SDL_Surface *screen)
 
 // Both waits after the prompt drop input; left queued while the pass reads
 // nothing, it would crowd a close request out of SDL's queue. Exposures and
-// quit requests still come.
+// quit requests still come. Changing a state makes SDL drop what it has
+// queued (classic SDL all of it), so a close request given with Return is
+// taken out first and put back.
 void Input_ignore()
 {
+    SDL_Event quit;
+    const bool asked =
+        SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUITMASK) == 1;
     for (const Uint8 type :
          {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
           SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
         SDL_EventState(type, SDL_IGNORE);
+    }
+    if (asked) {
+        SDL_PushEvent(&quit);
     }
 }
 

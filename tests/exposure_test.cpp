@@ -115,15 +115,16 @@ class Exposure : public PhasedRunFixture<Disturbance>
 
 TEST_P(Exposure, ShowsTheWindowOfItsPhaseAgainAndTheRunGoesOn)
 {
-    reach();
-    std::get<2>(GetParam()).act(*x, ostrel->window());
-    expect_landed_in_phase();
+    ASSERT_NO_FATAL_FAILURE(reach());
+    ASSERT_NO_FATAL_FAILURE(std::get<2>(GetParam()).act(*x, ostrel->window()));
     go_on();
     switch (phase().where) {
     case Where::prompt:
         EXPECT_TRUE(
             ok(ostrel->wait_for_picture(prompt_picture(), window_timeout)))
             << "the prompt is back";
+        EXPECT_FALSE(ostrel->trace().timer_started())
+            << "the run is still at the prompt";
         EXPECT_TRUE(ok(ostrel->finish_board())) << "Return starts the board";
         break;
     case Where::pass:

@@ -20,7 +20,7 @@ class ServerDies : public PhasedRunFixture<>
 
 TEST_P(ServerDies, ProgramEndsWithinSecondsInsteadOfSpinningOrHanging)
 {
-    reach();
+    ASSERT_NO_FATAL_FAILURE(reach());
     x->kill();
     const auto killed = std::chrono::steady_clock::now();
     go_on();
@@ -37,14 +37,9 @@ TEST_P(ServerDies, ProgramEndsWithinSecondsInsteadOfSpinningOrHanging)
                  ostrel->process().exit_code() == 0)
         << "a lost display is not a normal end: "
         << ostrel->process().describe_status();
-    // Held in the pass, the program ends at its next call to the server,
-    // before the done line.
-    const Landing l = landed();
-    EXPECT_EQ(static_cast<int>(l.where), static_cast<int>(phase().where))
-        << "the display went away " << describe(l) << ", not " << phase().name;
-    if (phase().where == Where::pass) {
-        EXPECT_GE(l.cells_drawn, held_cells);
-    }
+    // Held in the pass, the program ends in its next flip, the first call
+    // that reaches the server: no further cell is drawn.
+    expect_ended_in_phase();
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, ServerDies,
@@ -75,9 +70,16 @@ TEST(Memcheck, FullRunOnTheClassicRuntimeHasNoMemoryError)
     const auto slow = std::chrono::minutes(5);
     ASSERT_TRUE(ok(ostrel.wait_for_picture(prompt_picture(), slow)));
     ostrel.press(XK_Return);
-    ASSERT_TRUE(ok(ostrel.wait_for_picture(expected::done_picture(), slow)));
+    // Under memcheck the pass takes many seconds, with the heartbeat
+    // firing all along: the close request is given while the board is
+    // drawn, and the run ends on it once the done line is there.
+    ASSERT_TRUE(ok(ostrel.wait_for_status(progress_text(), slow)));
     ostrel.request_close();
-    ASSERT_TRUE(ostrel.process().wait_for_exit(slow));
+    EXPECT_TRUE(ok(
+        ostrel.wait_for_status(progress_text(), std::chrono::milliseconds(0))))
+        << "the close request came while the board was drawn";
+    ASSERT_TRUE(ostrel.process().wait_for_exit(slow))
+        << "the close request given in the pass ends the run";
     EXPECT_EQ(ostrel.process().exit_code(), 0)
         << "memcheck finds no invalid access, no use of uninitialised "
            "values and no definite leak ("

@@ -10,6 +10,7 @@
 #include "driver/screen.h"
 #include "driver/trace.h"
 #include "xdrive/image.h"
+#include "xdrive/process.h"
 #include "xdrive/wait.h"
 #include "xdrive/xserver.h"
 
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -113,6 +115,54 @@ struct CaseName {
 
 inline constexpr long cells = long{squarecount} * squarecount;
 
+inline const std::string error_line = "Error while opening the SDL window!\n";
+
+inline std::string last_line(const std::string &text)
+{
+    const auto cut = text.size() >= 2 ? text.rfind('\n', text.size() - 2)
+                                      : std::string::npos;
+    return cut == std::string::npos ? text : text.substr(cut + 1);
+}
+
+// Starts the program as a user does, choosing no video driver, with these
+// changes to the environment and standard input and output on a terminal
+// or on a pipe; then expects the error line last on standard error, exit
+// status 1, and nothing written to standard output: no character picture,
+// no escape sequence, no title.
+inline void expect_error_path(const driver::Runtime &runtime,
+                              const xdrive::EnvChanges &changes,
+                              bool on_terminal, const char *what)
+{
+    xdrive::EnvChanges env = driver::runtime_env(runtime);
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["CACA_DRIVER"] = std::nullopt;
+    env["TERM"] = "xterm";
+    for (const auto &[name, value] : changes) {
+        env[name] = value;
+    }
+    xdrive::ProcessOptions options;
+    options.terminal = on_terminal;
+    xdrive::Process ostrel({driver::ostrel_binary(), "--ignored", "argument"},
+                           env, options);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ostrel.wait_for_exit(driver::exit_timeout))
+        << "the program ends when there is no window to open";
+    std::printf("%s: ended after %.0f ms\n", what,
+                std::chrono::duration<double, std::milli>(
+                    std::chrono::steady_clock::now() - started)
+                    .count());
+
+    EXPECT_EQ(ostrel.exit_code(), 1) << ostrel.describe_status();
+    const std::string err = ostrel.err();
+    EXPECT_EQ(last_line(err), error_line)
+        << "the error line is the last on standard error: " << err;
+    const std::string out =
+        on_terminal ? ostrel.terminal_output() : ostrel.out();
+    EXPECT_EQ(out, "") << "nothing on standard output, " << out.size()
+                       << " bytes written";
+}
+
 // An X server of the test's own, and the program on it, on the runtime the
 // case names, at its prompt.
 template <typename Param>
@@ -122,7 +172,7 @@ class RunFixture : public testing::TestWithParam<Param>
     void SetUp() override
     {
         x = std::make_unique<xdrive::XServer>(driver::server_options());
-        before_program();
+        ASSERT_NO_FATAL_FAILURE(before_program());
         ostrel = std::make_unique<driver::Ostrel>(*x, runtime(), options());
         ASSERT_TRUE(ok(ostrel->reach_prompt()));
     }
@@ -190,6 +240,39 @@ template <typename Param> class TracedRunFixture : public RunFixture<Param>
             << this->ostrel->process().describe_status();
         ASSERT_TRUE(read) << "the program takes " << what
                           << " from SDL's queue and waits again";
+        EXPECT_TRUE(same_picture(this->ostrel->picture(), unchanged))
+            << what << " must not change the picture";
+    }
+
+    // Input given at the done line (or in the pass, and read there) never
+    // reaches the finish wait: SDL drops it as it comes, so that nothing
+    // can crowd a close request out of its queue. Waits until the finish
+    // wait has taken two more heartbeats, each after a pump of the window
+    // system's events that came before; then the program must still run,
+    // show the finished window, and have taken no input.
+    void expect_dropped_at_finish(const xdrive::Image &unchanged,
+                                  const std::string &what)
+    {
+        const long beats =
+            this->ostrel->trace().taken_in_finish_wait(SDL_USEREVENT);
+        const bool pumped = xdrive::wait_until(
+            [&] {
+                return !this->ostrel->process().running() ||
+                       this->ostrel->trace().taken_in_finish_wait(
+                           SDL_USEREVENT) >= beats + 2;
+            },
+            driver::window_timeout);
+        ASSERT_TRUE(this->ostrel->process().running())
+            << what << " must not end the program; it is "
+            << this->ostrel->process().describe_status();
+        ASSERT_TRUE(pumped) << "the finish wait goes on taking the heartbeat";
+        const driver::Trace t = this->ostrel->trace();
+        for (const int type : {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION,
+                               SDL_MOUSEBUTTONDOWN, SDL_ACTIVEEVENT}) {
+            EXPECT_EQ(t.taken_in_finish_wait(type), 0)
+                << what << ": SDL queues no input event of type " << type
+                << " after Return";
+        }
         EXPECT_TRUE(same_picture(this->ostrel->picture(), unchanged))
             << what << " must not change the picture";
     }
@@ -275,6 +358,44 @@ inline std::string describe(const Landing &l)
     return "in the pass, after cell " + std::to_string(l.cells_drawn);
 }
 
+// Where a wait took an event, said for a message.
+inline std::string describe(const std::optional<driver::Taking> &t)
+{
+    if (!t) {
+        return "never taken";
+    }
+    return t->at_prompt ? "taken in the prompt wait"
+                        : "taken after flip " + std::to_string(t->flips) +
+                              " of the pass";
+}
+
+// The event was taken in the prompt wait, or in the finish wait: after
+// every cell's flip and the done line's (and any repaint's).
+inline testing::AssertionResult taken_in(Where wait,
+                                         const std::optional<driver::Taking> &t)
+{
+    const bool there =
+        t && (wait == Where::prompt ? t->at_prompt
+                                    : !t->at_prompt && t->flips > cells);
+    if (there) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << describe(t) << ", not in the "
+           << (wait == Where::prompt ? "prompt" : "finish") << " wait";
+}
+
+// A signal sent from outside, with its name for the case's.
+struct Interrupt {
+    const char *name;
+    int sig;
+};
+
+inline void PrintTo(const Interrupt &i, std::ostream *os)
+{
+    *os << i.name;
+}
+
 // A traced run whose phase is the case's second parameter: at the prompt,
 // waiting in the prompt wait; during the pass, held after held_cells cells;
 // at the done line, waiting in the finish wait.
@@ -325,28 +446,16 @@ class PhasedRunFixture
         }
     }
 
-    // Where the run's calls stand now, said in the test's output so that a
-    // full run can count where each table's actions landed.
-    Landing landed()
+    // The run ended where the phase is, and went no further: at the
+    // prompt, after exactly held_cells cells, or at the done line.
+    void expect_ended_in_phase()
     {
         const Landing l = landing(this->ostrel->trace());
-        const testing::TestInfo *test =
-            testing::UnitTest::GetInstance()->current_test_info();
-        std::printf("landed: %s %s: %s\n", test->test_suite_name(),
-                    test->name(), describe(l).c_str());
-        return l;
-    }
-
-    // The action came where the phase is: at the prompt, after exactly
-    // held_cells cells, or at the done line.
-    void expect_landed_in_phase()
-    {
-        const Landing l = landed();
         EXPECT_EQ(static_cast<int>(l.where), static_cast<int>(phase().where))
-            << "the action landed " << describe(l) << ", not " << phase().name;
+            << "the run ended " << describe(l) << ", not " << phase().name;
         if (phase().where == Where::pass) {
             EXPECT_EQ(l.cells_drawn, held_cells)
-                << "the action landed between cells " << held_cells << " and "
+                << "the run ended between cells " << held_cells << " and "
                 << held_cells + 1;
         }
     }

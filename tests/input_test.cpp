@@ -6,8 +6,6 @@
 
 #include "expected.h"
 
-#include <cstdio>
-
 namespace ostrel::tests
 {
 namespace
@@ -63,8 +61,9 @@ TEST_P(AtPrompt, OnlyReturnWithAnyModifierStartsTheBoard)
             << input.name << " starts the board";
         return;
     }
-    expect_taken_and_dropped(input.type, input.sym, before, prompt_picture(),
-                             std::string(input.name) + " at the prompt");
+    ASSERT_NO_FATAL_FAILURE(expect_taken_and_dropped(
+        input.type, input.sym, before, prompt_picture(),
+        std::string(input.name) + " at the prompt"));
     EXPECT_FALSE(ostrel->trace().timer_started())
         << input.name << " does not start the pass";
     EXPECT_TRUE(ok(ostrel->finish_board()))
@@ -81,9 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, AtPrompt,
 class Input : public PhasedRunFixture<>
 {
   protected:
-    // Typed into the window once it has the focus, as a person types: a
-    // focus change before every key, while the program is held, can make
-    // sdl12-compat (SDL2) lose what follows.
+    // Typed into the window once it has the focus, as a person types.
     void give_keys()
     {
         x->focus(ostrel->window());
@@ -91,122 +88,57 @@ class Input : public PhasedRunFixture<>
             x->press_key(key);
         }
     }
-
-    // The close request given before ends the run with status 0. SDL's
-    // queue may have been full of heartbeats when the finish wait took the
-    // request from the X server; only then, as the tracer shows, is it
-    // asked again.
-    //
-    // sdl12-compat (SDL2) can leave X events that came in while the
-    // program drew unread until the next one arrives: when the finish wait
-    // has gone on taking heartbeats and sleeps without having taken the
-    // request, one key that nothing uses is pressed, once, and said so.
-    void expect_close_ends_run(long refused_before)
-    {
-        bool lost = false;
-        bool idle = false;
-        const auto ended_or_lost = [&] {
-            lost = ostrel->trace().refused_pushes() > refused_before;
-            return !ostrel->process().running() || lost;
-        };
-        xdrive::wait_until(
-            [&] {
-                if (ended_or_lost()) {
-                    return true;
-                }
-                const Trace t = ostrel->trace();
-                idle = t.taken_in_finish_wait(SDL_USEREVENT) >= 3 &&
-                       t.waiting_at_finish() &&
-                       ostrel->process().main_thread_sleeping();
-                return idle;
-            },
-            exit_timeout);
-        if (idle && !lost && ostrel->process().running()) {
-            std::printf("the finish wait sleeps without having taken the "
-                        "close request; pressing one more key\n");
-            x->focus(ostrel->window());
-            x->press_key(XK_F12);
-            xdrive::wait_until(ended_or_lost, exit_timeout);
-        }
-        if (ostrel->process().running()) {
-            ASSERT_TRUE(lost) << "the close request ends the run; SDL's "
-                                 "queue refused no push after it; the last "
-                                 "calls:\n"
-                              << trace_tail();
-            std::printf("SDL's queue was full after the close request "
-                        "(%ld pushes refused); asking again\n",
-                        ostrel->trace().refused_pushes() - refused_before);
-            ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()));
-            EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
-            return;
-        }
-        EXPECT_EQ(ostrel->process().exit_code(), 0)
-            << ostrel->process().describe_status();
-    }
 };
 
 TEST_P(Input, KeysAndPointerDoNothingAndOnlyACloseAtTheDoneLineEndsTheRun)
 {
-    reach();
-    const long refused = ostrel->trace().refused_pushes();
+    ASSERT_NO_FATAL_FAILURE(reach());
     const long spaces = taken_now(SDL_KEYDOWN, SDLK_SPACE);
     const long quits = taken_now(SDL_QUIT);
     give_keys();
-    // On sdl12-compat, SDL2 can lose the last events given while the
-    // program is held in the pass, and more of them after pointer motion,
-    // with room in its queue. There the close request is followed by a key
-    // that the run, ending on the request, never reads, and the pointer is
-    // left to the other phases.
-    if (phase().where == Where::pass) {
-        ostrel->request_close();
-        x->press_key(XK_F12);
-    } else {
-        ostrel->move_pointer_across();
-    }
+    ostrel->move_pointer_across();
     switch (phase().where) {
     case Where::prompt:
-        expect_taken_and_dropped(SDL_KEYDOWN, SDLK_SPACE, spaces,
-                                 prompt_picture(), "keys at the prompt");
+        ASSERT_NO_FATAL_FAILURE(expect_taken_and_dropped(
+            SDL_KEYDOWN, SDLK_SPACE, spaces, prompt_picture(),
+            "keys and the pointer at the prompt"));
+        EXPECT_TRUE(taken_in(Where::prompt,
+                             ostrel->trace().first_taken(SDL_MOUSEMOTION)))
+            << "the pointer's motion";
         ostrel->request_close();
-        expect_taken_and_dropped(SDL_QUIT, -1, quits, prompt_picture(),
-                                 "a close request at the prompt");
-        expect_landed_in_phase();
+        ASSERT_NO_FATAL_FAILURE(
+            expect_taken_and_dropped(SDL_QUIT, -1, quits, prompt_picture(),
+                                     "a close request at the prompt"));
+        EXPECT_TRUE(
+            taken_in(Where::prompt, ostrel->trace().first_taken(SDL_QUIT)))
+            << "the close request";
         EXPECT_TRUE(ok(ostrel->finish_board())) << "Return still starts";
         break;
     case Where::pass: {
-        expect_landed_in_phase();
+        ostrel->request_close();
         go_on();
-        // The close request waits in the queue; the run ends on it right
-        // after the done line, which the calls below show came first.
-        expect_close_ends_run(refused);
-        // Nothing is read until the done line is on the screen.
-        const std::vector<Call> m = ostrel->trace().main();
-        long flips = -1;
-        for (const Call &c : m) {
-            if (c.returned("AddTimer")) {
-                flips = 0;
-            } else if (flips >= 0 && c.returned("Flip")) {
-                flips++;
-            } else if (flips >= 0 && c.name == "WaitEvent") {
-                EXPECT_EQ(flips, cells + 1)
-                    << "the first event read after Return comes after the "
-                       "done line's flip";
-                break;
-            }
-        }
-        if (ostrel->trace().refused_pushes() == refused) {
-            EXPECT_GT(taken_now(SDL_KEYDOWN, SDLK_SPACE), spaces)
-                << "the keys given in the pass wait in the queue for the "
-                   "done line";
-        }
+        // The close request waits for the done line, whatever came before
+        // it, and the run ends on it there.
+        EXPECT_TRUE(ok(ostrel->expect_clean_exit(board_timeout)));
+        const Trace t = ostrel->trace();
+        EXPECT_EQ(t.flips_before_first_wait(), cells + 1)
+            << "the first event read after Return comes after the done "
+               "line's flip";
+        EXPECT_TRUE(taken_in(Where::done, t.first_taken(SDL_QUIT)))
+            << "the close request given in the pass";
+        EXPECT_EQ(t.taken_in_finish_wait(SDL_KEYDOWN), 0)
+            << "keys given in the pass are dropped, not read";
+        EXPECT_EQ(t.taken_in_finish_wait(SDL_MOUSEMOTION), 0)
+            << "the pointer's motion in the pass is dropped, not read";
         break;
     }
     case Where::done:
-        expect_taken_and_dropped(SDL_KEYDOWN, SDLK_SPACE, spaces,
-                                 expected::done_picture(),
-                                 "keys at the done line");
-        expect_landed_in_phase();
+        ASSERT_NO_FATAL_FAILURE(expect_dropped_at_finish(
+            expected::done_picture(), "keys and the pointer at the done line"));
         EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+        EXPECT_TRUE(
+            taken_in(Where::done, ostrel->trace().first_taken(SDL_QUIT)))
+            << "the close request";
         break;
     }
 }
@@ -228,60 +160,73 @@ class Flood : public TracedRunFixture<Runtime>
         return o;
     }
 
-    // The X server hands a client a long stream of events in parts, as the
-    // client reads them, and a wait may sleep between two parts. A key
-    // that nothing uses, taken by the program, shows it has read all that
-    // came before; SDL may drop that key too while its queue is full, so it
-    // is pressed until it is taken.
-    void settle()
+    static constexpr int presses = 1000;
+    static constexpr KeySym keys[] = {XK_a, XK_Escape, XK_space, XK_KP_Enter,
+                                      XK_q};
+
+    void give(int k)
     {
-        bool taken = false;
-        for (int k = 0; k < 10 && !taken; k++) {
-            const long before = taken_now(SDL_KEYDOWN, SDLK_F12);
-            x->focus(ostrel->window());
-            x->press_key(XK_F12);
-            taken = xdrive::wait_until(
-                [&] { return taken_now(SDL_KEYDOWN, SDLK_F12) > before; },
-                std::chrono::seconds(3));
-        }
-        ASSERT_TRUE(taken) << "the program reads a key after the flood";
-        const Trace t = ostrel->trace();
-        ASSERT_TRUE(ok(t.timer_started() ? ostrel->wait_waiting_at_finish()
-                                         : ostrel->wait_waiting_at_prompt()));
+        x->press_key(keys[k % 5]);
+        x->move_pointer(k % 800, (k * 7) % 800);
     }
 
-    void flood()
+    // At the prompt, as fast as the program takes it: in bursts that fit
+    // SDL's queue, each closed by a key the program must take, which shows
+    // it has taken all that came before.
+    void flood_at_prompt()
+    {
+        constexpr int burst = 25; // keys, each a press and a release, and
+                                  // as many motions: 75 of 128 places
+        x->focus(ostrel->window());
+        for (int k = 0; k < presses; k += burst) {
+            const long marks = taken_now(SDL_KEYDOWN, SDLK_F12);
+            for (int b = k; b < k + burst; b++) {
+                give(b);
+            }
+            x->press_key(XK_F12);
+            ASSERT_TRUE(xdrive::wait_until(
+                [&] { return taken_now(SDL_KEYDOWN, SDLK_F12) > marks; },
+                window_timeout))
+                << "the prompt wait takes the key closing burst " << k / burst;
+        }
+    }
+
+    // In the pass, all at once, with nothing reading.
+    void flood_in_pass()
     {
         x->focus(ostrel->window());
-        const KeySym keys[] = {XK_a, XK_Escape, XK_space, XK_KP_Enter, XK_q};
-        for (int k = 0; k < 1000; k++) {
-            x->press_key(keys[k % 5]);
-            x->move_pointer(k % 800, (k * 7) % 800);
+        for (int k = 0; k < presses; k++) {
+            give(k);
         }
     }
 };
 
 TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
 {
+    ASSERT_NO_FATAL_FAILURE(flood_at_prompt());
+    // SDL2 under sdl12-compat passes on only some of a fast stream of
+    // keys, with room in the queue; classic takes every one.
     const long qs = taken_now(SDL_KEYDOWN, SDLK_q);
-    flood();
-    // SDL takes what its queue holds and drops the rest; the prompt wait
-    // has read some of it and sleeps again.
-    expect_taken_and_dropped(SDL_KEYDOWN, SDLK_q, qs, prompt_picture(),
-                             "the flood at the prompt");
-    settle();
+    EXPECT_TRUE(qs > 0 && qs <= presses / 5)
+        << "the prompt wait takes the keys SDL passes on and drops them: " << qs
+        << " of " << presses / 5;
+    EXPECT_FALSE(ostrel->trace().timer_started())
+        << "the flood does not start the pass";
+    EXPECT_TRUE(same_picture(ostrel->picture(), prompt_picture()))
+        << "the flood does not change the prompt";
 
     ostrel->press(XK_Return);
     ASSERT_TRUE(ok(ostrel->wait_held(Hold::after_flip(held_cells))));
-    flood();
+    flood_in_pass();
     ostrel->go_on();
     EXPECT_TRUE(
         ok(ostrel->wait_for_picture(expected::done_picture(), board_timeout)))
         << "the finished window is still exact";
-    ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()))
-        << "the finish wait has taken what SDL kept of the flood";
-    settle();
-    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+    ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()));
+    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()))
+        << "a close request after the flood ends the run";
+    EXPECT_EQ(ostrel->trace().taken_in_finish_wait(SDL_KEYDOWN), 0)
+        << "the flood given in the pass is dropped, not read";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, Flood, testing::ValuesIn(runtimes()),

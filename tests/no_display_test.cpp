@@ -18,8 +18,6 @@ namespace
 
 using namespace ostrel::driver;
 
-const std::string error_line = "Error while opening the SDL window!\n";
-
 // A display number that no X server on this machine has.
 std::string absent_display()
 {
@@ -29,13 +27,6 @@ std::string absent_display()
             return ":" + std::to_string(n);
         }
     }
-}
-
-std::string last_line(const std::string &text)
-{
-    const auto cut = text.size() >= 2 ? text.rfind('\n', text.size() - 2)
-                                      : std::string::npos;
-    return cut == std::string::npos ? text : text.substr(cut + 1);
 }
 
 // Where DISPLAY leads to no window: the environment of each case.
@@ -75,46 +66,6 @@ const NoDisplay no_displays[] = {
      }},
 };
 
-// Starts the program as a user does, choosing no video driver, with these
-// changes to the environment and standard input and output on a terminal
-// or on a pipe; then expects the error line last on standard error, exit
-// status 1, and nothing written to standard output: no character picture,
-// no escape sequence, no title.
-void expect_error_path_and_terminal_untouched(const Runtime &runtime,
-                                              const xdrive::EnvChanges &changes,
-                                              bool on_terminal,
-                                              const char *what)
-{
-    xdrive::EnvChanges env = runtime_env(runtime);
-    env["SDL_VIDEODRIVER"] = std::nullopt;
-    env["WAYLAND_DISPLAY"] = std::nullopt;
-    env["CACA_DRIVER"] = std::nullopt;
-    env["TERM"] = "xterm";
-    for (const auto &[name, value] : changes) {
-        env[name] = value;
-    }
-    xdrive::ProcessOptions options;
-    options.terminal = on_terminal;
-    xdrive::Process ostrel({ostrel_binary(), "--ignored", "argument"}, env,
-                           options);
-    const auto started = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ostrel.wait_for_exit(exit_timeout))
-        << "the program ends when there is no window to open";
-    std::printf("%s: ended after %.0f ms\n", what,
-                std::chrono::duration<double, std::milli>(
-                    std::chrono::steady_clock::now() - started)
-                    .count());
-
-    EXPECT_EQ(ostrel.exit_code(), 1) << ostrel.describe_status();
-    const std::string err = ostrel.err();
-    EXPECT_EQ(last_line(err), error_line)
-        << "the error line is the last on standard error: " << err;
-    const std::string out =
-        on_terminal ? ostrel.terminal_output() : ostrel.out();
-    EXPECT_EQ(out, "") << "nothing on standard output, " << out.size()
-                       << " bytes written";
-}
-
 class WithoutDisplay
     : public testing::TestWithParam<std::tuple<Runtime, NoDisplay>>
 {
@@ -127,8 +78,8 @@ TEST_P(WithoutDisplay, GivesTheErrorLineAndStatusOneAndLeavesTheTerminal)
     options.require_cookie = true;
     const xdrive::XServer server(options);
     const xdrive::TempFile empty("xauthority");
-    expect_error_path_and_terminal_untouched(
-        runtime, where.env(server.name(), empty.path()), true, where.name);
+    expect_error_path(runtime, where.env(server.name(), empty.path()), true,
+                      where.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, WithoutDisplay,
@@ -168,9 +119,9 @@ class WithoutDisplayOrTerminal
 TEST_P(WithoutDisplayOrTerminal, GivesOnlyTheErrorLineAndStatusOne)
 {
     const auto &[runtime, terminal] = GetParam();
-    expect_error_path_and_terminal_untouched(
-        runtime, {{"DISPLAY", std::nullopt}, {"TERM", terminal.term}},
-        terminal.on_terminal, terminal.name);
+    expect_error_path(runtime,
+                      {{"DISPLAY", std::nullopt}, {"TERM", terminal.term}},
+                      terminal.on_terminal, terminal.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, WithoutDisplayOrTerminal,

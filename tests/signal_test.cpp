@@ -16,16 +16,6 @@ namespace
 
 using namespace ostrel::driver;
 
-struct Interrupt {
-    const char *name;
-    int sig;
-};
-
-void PrintTo(const Interrupt &i, std::ostream *os)
-{
-    *os << i.name;
-}
-
 const Interrupt interrupts[] = {
     {"sigint", SIGINT}, {"sigterm", SIGTERM}, {"sigquit", SIGQUIT}};
 
@@ -65,12 +55,12 @@ class Signals : public PhasedRunFixture<Interrupt>
 
 TEST_P(Signals, EndTheRunAtOnceWithDeathByThatSignal)
 {
-    reach();
+    ASSERT_NO_FATAL_FAILURE(reach());
     ostrel->process().signal(interrupt().sig);
     const auto sent = std::chrono::steady_clock::now();
     go_on();
-    expect_death(sent);
-    expect_landed_in_phase();
+    ASSERT_NO_FATAL_FAILURE(expect_death(sent));
+    expect_ended_in_phase();
     if (phase().where != Where::pass) {
         const Trace t = ostrel->trace();
         EXPECT_TRUE(t.waiting_at_prompt() || t.waiting_at_finish())
@@ -90,7 +80,7 @@ class StoppedServer : public Signals
 
 TEST_P(StoppedServer, DoesNotKeepSigtermFromEndingTheRun)
 {
-    reach();
+    ASSERT_NO_FATAL_FAILURE(reach());
     x->stop();
     go_on();
     if (phase().where == Where::pass) {
@@ -101,10 +91,10 @@ TEST_P(StoppedServer, DoesNotKeepSigtermFromEndingTheRun)
             << "the program blocks on the stopped server";
     }
     ostrel->process().signal(interrupt().sig);
-    expect_death(std::chrono::steady_clock::now());
-    const Landing l = landed();
+    ASSERT_NO_FATAL_FAILURE(expect_death(std::chrono::steady_clock::now()));
+    const Landing l = landing(ostrel->trace());
     EXPECT_EQ(static_cast<int>(l.where), static_cast<int>(phase().where))
-        << "the signal landed " << describe(l) << ", not " << phase().name;
+        << "the run ended " << describe(l) << ", not " << phase().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, StoppedServer,

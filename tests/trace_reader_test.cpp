@@ -96,6 +96,33 @@ const Record records[] = {
      std::nullopt,
      -1,
      -1},
+    {"stall_begins",
+     "main enter stall 30 160",
+     Call::Thread::main,
+     Call::Mark::enter,
+     "stall",
+     {"30", "160"},
+     std::nullopt,
+     -1,
+     -1},
+    {"stall_ends",
+     "main return stall 30 = 160",
+     Call::Thread::main,
+     Call::Mark::done,
+     "stall",
+     {"30"},
+     160,
+     -1,
+     -1},
+    {"timer_fired",
+     "other return timer 50 = 50",
+     Call::Thread::other,
+     Call::Mark::done,
+     "timer",
+     {"50"},
+     50,
+     -1,
+     -1},
 };
 
 class Records : public testing::TestWithParam<Record>
@@ -133,13 +160,43 @@ TEST(Records, ThatTheTracerDoesNotWriteAreRefused)
 TEST(Holds, MatchOnlyTheirOwnPoint)
 {
     const Call flip20 = parse_call("main hold flip 20");
+    const Call stall20 = parse_call("main enter stall 20 160");
     EXPECT_TRUE(Hold::after_flip(20).is(flip20));
     EXPECT_FALSE(Hold::after_flip(2).is(flip20));
-    EXPECT_FALSE(Hold::finish_wait().is(flip20));
-    EXPECT_TRUE(Hold::finish_wait().is(parse_call("main hold finish")));
+    EXPECT_FALSE(Hold::after_flip(20).is(stall20));
     EXPECT_FALSE(Hold::after_flip(20).is(parse_call("main return Flip = 0")));
+    EXPECT_TRUE(Hold::stall_in_flip(20, 160).is(stall20));
+    EXPECT_FALSE(Hold::stall_in_flip(21, 160).is(stall20));
+    EXPECT_FALSE(Hold::stall_in_flip(20, 160).is(flip20));
+    EXPECT_FALSE(Hold::stall_in_flip(20, 160).is(
+        parse_call("main return stall 20 = 160")));
     EXPECT_EQ(Hold::after_flip(20).token(), "flip:20");
-    EXPECT_EQ(Hold::prompt_wait().token(), "prompt");
+    EXPECT_EQ(Hold::stall_in_flip(30, 160).token(), "stall:30:160");
 }
 
+// Where a wait took an event, counted in the pass's flips, is what the
+// tests say of where an action landed.
+TEST(Takings, CountThePassFlipsBeforeTheEvent)
+{
+    ostrel::driver::Trace t;
+    for (const char *line :
+         {"main return Flip = 0", "main enter WaitEvent",
+          "main return WaitEvent = 1 type=12", "main enter WaitEvent",
+          "main return WaitEvent = 1 type=2 sym=13",
+          "main return AddTimer 50 0 = 1", "other return timer 50 = 50",
+          "main return Flip = 0", "main return Flip = 0",
+          "main enter WaitEvent", "main return WaitEvent = 1 type=12"}) {
+        t.all.push_back(parse_call(line));
+    }
+    const auto quit = t.first_taken(12);
+    ASSERT_TRUE(quit.has_value());
+    EXPECT_TRUE(quit->at_prompt) << "the first quit, in the prompt wait";
+    const auto key = t.first_taken(2, 13);
+    ASSERT_TRUE(key.has_value());
+    EXPECT_TRUE(key->at_prompt);
+    EXPECT_FALSE(t.first_taken(2, 27).has_value()) << "no Escape was taken";
+    EXPECT_EQ(t.flips_before_first_wait(), 2);
+    EXPECT_EQ(t.firings(), 1);
+    EXPECT_FALSE(t.stall_ended());
+}
 } // namespace

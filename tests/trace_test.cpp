@@ -65,6 +65,15 @@ void expect_run_order(const Calls &c)
         "the prompt");
     ASSERT_NE(it, c.end()) << "the prompt wait ends on a Return key-down";
     ++it;
+    for (const int type :
+         {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
+          SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
+        ASSERT_TRUE(it != c.end() && it->returned("EventState") &&
+                    it->number(0) == type && it->number(1) == SDL_IGNORE)
+            << "after Return, SDL drops input of type " << type
+            << " as it comes: " << (it != c.end() ? it->text() : "");
+        ++it;
+    }
     ASSERT_TRUE(it != c.end() && it->returned("AddTimer") &&
                 it->number(0) == 50 && it->number(1) == 0 && it->result == 1)
         << "the 50 ms heartbeat starts right after Return, before the first "
@@ -127,9 +136,9 @@ TEST_P(Traced, RunFollowsItsFixedOrderAndTheHeartbeatIsDrained)
                      [](const Call &e) { return e.returned("AddTimer"); });
     EXPECT_LT(timer, first_push)
         << "no heartbeat before Return and the progress line";
-    EXPECT_GE(trace.taken_in_finish_wait(SDL_USEREVENT) + 2,
-              trace.pushed() - trace.refused_pushes())
-        << "the finish wait takes every beat SDL kept, but the last ones";
+    EXPECT_EQ(trace.refused_pushes(), 0) << "SDL's queue never fills";
+    EXPECT_LE(trace.pushed() - trace.taken_in_finish_wait(SDL_USEREVENT), 1)
+        << "the finish wait takes every beat but the last";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, Traced, testing::ValuesIn(runtimes()),

@@ -191,21 +191,11 @@ TEST_F(OnWayland, CompatRunsToTheDoneLineAndItsCloseButtonEndsTheRun)
     EXPECT_TRUE(ok(expect_clean_exit()));
 }
 
-struct Interrupt {
-    const char *name;
-    int sig;
-};
-
 class OnWaylandSignals
     : public OnWayland,
       public testing::WithParamInterface<std::tuple<Phase, Interrupt>>
 {
 };
-
-void PrintTo(const Interrupt &i, std::ostream *os)
-{
-    *os << i.name;
-}
 
 TEST_P(OnWaylandSignals, EndTheRunInEveryPhase)
 {
@@ -236,10 +226,8 @@ TEST_P(OnWaylandSignals, EndTheRunInEveryPhase)
         << "death by " << interrupt.name << ", not "
         << ostrel->describe_status();
     const Landing l = landing(trace());
-    std::printf("landed: OnWaylandSignals %s_%s: %s\n", phase.name,
-                interrupt.name, describe(l).c_str());
     EXPECT_EQ(static_cast<int>(l.where), static_cast<int>(phase.where))
-        << "the signal landed " << describe(l);
+        << "the run ended " << describe(l) << ", not " << phase.name;
 }
 
 const Interrupt interrupts[] = {{"sigint", SIGINT}, {"sigterm", SIGTERM}};
@@ -254,22 +242,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OnWayland, ClassicHasNoWindowToOpenAndLeavesTheTerminalAlone)
 {
-    xdrive::ProcessOptions on_terminal;
-    on_terminal.terminal = true;
     xdrive::EnvChanges env = weston->client_env();
     env["DISPLAY"] = std::nullopt;
-    env["SDL_VIDEODRIVER"] = std::nullopt;
-    env["CACA_DRIVER"] = std::nullopt;
-    env["TERM"] = "xterm";
-    xdrive::Process classic({ostrel_binary()}, env, on_terminal);
-    ASSERT_TRUE(classic.wait_for_exit(exit_timeout));
-    EXPECT_EQ(classic.exit_code(), 1) << classic.describe_status();
-    const std::string err = classic.err();
-    EXPECT_TRUE(err.size() >= 36 &&
-                err.compare(err.size() - 36, 36,
-                            "Error while opening the SDL window!\n") == 0)
-        << "the error line, last on standard error: " << err;
-    EXPECT_EQ(classic.terminal_output(), "") << "nothing on the terminal";
+    expect_error_path(runtime_named("classic"), env, true,
+                      "classic on Wayland");
 }
 
 } // namespace
