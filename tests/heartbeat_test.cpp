@@ -1,8 +1,11 @@
 #include "timer.h"
 
+#include "xdrive/wait.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 
@@ -26,6 +29,61 @@ class EventQueue : public testing::Test
         SDL_Quit();
     }
 };
+
+// The events of each type in the queue, taken out.
+int drain(Uint8 type)
+{
+    int n = 0;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev) != 0) {
+        n += ev.type == type ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(EventQueue, SecondBeatIsNotQueuedWhileTheFirstIsUnread)
+{
+    timer(50, nullptr);
+    timer(50, nullptr);
+    EXPECT_EQ(drain(SDL_USEREVENT), 1) << "one beat for two firings";
+    timer(50, nullptr);
+    EXPECT_EQ(drain(SDL_USEREVENT), 1) << "a beat again once the last is read";
+}
+
+TEST_F(EventQueue, OtherEventsDoNotHoldTheBeatBack)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    timer(50, nullptr);
+    SDL_Event ev;
+    ASSERT_EQ(SDL_PollEvent(&ev), 1);
+    EXPECT_EQ(ev.type, SDL_QUIT) << "the quit request stays first";
+    ASSERT_EQ(SDL_PollEvent(&ev), 1);
+    EXPECT_EQ(ev.type, SDL_USEREVENT) << "the beat follows it";
+}
+
+// The callback as SDL's timer thread calls it, counted.
+std::atomic<int> firings{0};
+Uint32 SDLCALL counted(Uint32 ms, void *param)
+{
+    const Uint32 next = timer(ms, param);
+    firings++;
+    return next;
+}
+
+TEST_F(EventQueue, SdlTimerLeavesOneBeatUnreadHoweverLongNobodyReads)
+{
+    firings = 0;
+    const SDL_TimerID id = SDL_AddTimer(10, counted, nullptr);
+    ASSERT_NE(id, nullptr) << SDL_GetError();
+    const bool fired = xdrive::wait_until([] { return firings >= 20; },
+                                          std::chrono::seconds(10));
+    SDL_RemoveTimer(id);
+    ASSERT_TRUE(fired) << "the timer fires again and again";
+    EXPECT_EQ(drain(SDL_USEREVENT), 1)
+        << firings << " firings with nothing read leave one beat queued";
+}
 
 class HeartbeatInterval : public EventQueue,
                           public testing::WithParamInterface<Uint32>
