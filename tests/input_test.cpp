@@ -75,6 +75,25 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, AtPrompt,
                                           testing::ValuesIn(prompt_inputs)),
                          CaseName());
 
+// A close request that comes right behind Return, often in the same read
+// from the X server, is not lost as the pass begins.
+class ReturnThenClose : public TracedRunFixture<Runtime>
+{
+};
+
+TEST_P(ReturnThenClose, EndsTheRunAtTheDoneLine)
+{
+    x->focus(ostrel->window());
+    x->press_key(XK_Return);
+    ostrel->request_close();
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit(board_timeout)));
+    EXPECT_TRUE(taken_in(Where::done, ostrel->trace().first_taken(SDL_QUIT)))
+        << "the close request given right after Return";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ReturnThenClose,
+                         testing::ValuesIn(runtimes()), CaseName());
+
 // Keys that do nothing anywhere, the pointer, and a close request, in each
 // phase of the run.
 class Input : public PhasedRunFixture<>
