@@ -33,7 +33,7 @@ function(ostrel_configs_to_fortify var)
       endif()
       # An -U leaves no macro behind, but says "not this one" all the same.
       if(macros MATCHES "#define _FORTIFY_SOURCE " OR
-         "${flags}" MATCHES "(^|;)-U *_FORTIFY_SOURCE")
+         "${flags}" MATCHES "(^|;)-U;?_FORTIFY_SOURCE")
         message(STATUS "_FORTIFY_SOURCE of the ${config} build: as its "
                        "flags or compiler have it")
         continue()
