@@ -60,6 +60,28 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/error_path.cmake)
 ostrel_expect_error_path("${PREFIX}/bin/ostrel")
+
+# The README's removal: the files the install listed, then the one folder
+# of Ostrel's own. Nothing of it may stay behind.
+file(REMOVE "${PREFIX}/ostrel.6")
+execute_process(
+  COMMAND sh -c "xargs -d '\\n' rm -f < \"$1\" && rmdir \"$2\""
+          sh "${BUILD}/install_manifest.txt" "${PREFIX}/share/doc/ostrel"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the README's removal failed: ${err}")
+endif()
+file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${PREFIX}"
+     "${PREFIX}/*")
+list(FILTER left INCLUDE REGEX "ostrel")
+file(GLOB_RECURSE files RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(APPEND left ${files})
+if(left)
+  list(REMOVE_DUPLICATES left)
+  list(JOIN left "\n  " left)
+  message(FATAL_ERROR "left behind in ${PREFIX} by the README's "
+                      "removal:\n  ${left}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
 message(STATUS "installed program, desktop entry, icon, metainfo and manual "
-               "page are sound")
+               "page are sound, and the removal leaves none of them behind")

@@ -1,33 +1,37 @@
-# Configures the project with the tests as a contributor who has only the
+# Configures the project's dev preset as a contributor who has only the
 # build packages, GoogleTest and the X11, XTest and libpng development files
 # would: every program folder is hidden from CMake's search, and only the
-# build's own tools are named. The configuration must go through, leaving
-# the checks out and naming them once; with OSTREL_REQUIRE_CHECKS, as the
-# presets have it, it must stop and name what is missing.
-#   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DCXX=<compiler>
+# build's own tools are named, as the calling build found them. The
+# configuration must go through, leaving the checks out and naming them
+# once; the ci preset, which requires every checker, must stop and name
+# what is missing.
+#   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DGENERATOR=<generator>
+#         -DMAKE_PROGRAM=<make> -DAR=<ar> -DRANLIB=<ranlib> -DCXX=<compiler>
 #         -DPKG_CONFIG=<pkg-config> -DGZIP=<gzip> -P without_checkers.cmake
 # A list on the command line would be split; an initial cache keeps it.
 set(init "${WORK}-init.cmake")
 file(WRITE "${init}" "set(CMAKE_IGNORE_PATH /usr/local/sbin /usr/local/bin "
                      "/usr/sbin /usr/bin /sbin /bin CACHE STRING \"\")\n")
-set(tools -C "${init}" -DCMAKE_CXX_COMPILER=${CXX}
-  -DCMAKE_MAKE_PROGRAM=/usr/bin/make -DCMAKE_AR=/usr/bin/ar
-  -DCMAKE_RANLIB=/usr/bin/ranlib -DPKG_CONFIG_EXECUTABLE=${PKG_CONFIG}
-  -DOSTREL_GZIP=${GZIP} -DBUILD_TESTING=ON)
+set(tools -C "${init}" -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX}
+  -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_AR=${AR}
+  -DCMAKE_RANLIB=${RANLIB} -DPKG_CONFIG_EXECUTABLE=${PKG_CONFIG}
+  -DOSTREL_GZIP=${GZIP})
 
-function(configure result output)
+function(configure preset result output)
   file(REMOVE_RECURSE "${WORK}")
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -S "${SOURCE}" -B "${WORK}" -G "Unix Makefiles"
-            ${tools} ${ARGN}
+    COMMAND ${CMAKE_COMMAND} -S "${SOURCE}" --preset ${preset} -B "${WORK}"
+            ${tools}
+    WORKING_DIRECTORY "${SOURCE}"
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   set(${result} ${rc} PARENT_SCOPE)
   set(${output} "${out}" PARENT_SCOPE)
 endfunction()
 
-configure(rc out)
+configure(dev rc out)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "configuring without the checkers failed:\n${out}")
+  message(FATAL_ERROR "configuring the dev preset without the checkers "
+                      "failed:\n${out}")
 endif()
 string(REGEX MATCHALL "Checks left out[^\n]*" said "${out}")
 list(LENGTH said lines)
@@ -55,11 +59,11 @@ if(listed MATCHES "static\\.|install\\.prefix|package\\.")
 endif()
 message(STATUS "${said}")
 
-configure(rc out -DOSTREL_REQUIRE_CHECKS=ON)
+configure(ci rc out)
 if(rc EQUAL 0 OR NOT out MATCHES "OSTREL_REQUIRE_CHECKS: missing checkers")
-  message(FATAL_ERROR "configuring with OSTREL_REQUIRE_CHECKS and without "
-                      "the checkers did not stop:\n${out}")
+  message(FATAL_ERROR "configuring the ci preset without the checkers did "
+                      "not stop:\n${out}")
 endif()
 file(REMOVE_RECURSE "${WORK}" "${init}")
-message(STATUS "without the checkers: configured, and refused when "
-               "they are required")
+message(STATUS "without the checkers: the dev preset configured, the ci "
+               "preset refused")

@@ -42,8 +42,8 @@ class OnWayland : public testing::Test
         const rlimit none{0, 0};
         setrlimit(RLIMIT_CORE, &none);
         x = std::make_unique<xdrive::XServer>();
-        weston =
-            std::make_unique<xdrive::Weston>(*x, output_width, output_height);
+        weston = std::make_unique<xdrive::Weston>(*x, OSTREL_WESTON,
+                                                  output_width, output_height);
     }
 
     void start(const Runtime &runtime, const std::vector<Hold> &holds = {},

@@ -11,7 +11,8 @@
 namespace xdrive
 {
 
-Weston::Weston(XServer &x, int width, int height) : x_(x)
+Weston::Weston(XServer &x, const std::string &program, int width, int height)
+    : x_(x)
 {
     const char *tmp = std::getenv("TMPDIR");
     std::string dir =
@@ -28,7 +29,7 @@ Weston::Weston(XServer &x, int width, int height) : x_(x)
                "background-color=0xff336699\n";
     }
     weston_ = std::make_unique<Process>(
-        std::vector<std::string>{"weston", "--backend=x11-backend.so",
+        std::vector<std::string>{program, "--backend=x11-backend.so",
                                  "--shell=desktop-shell.so", "--use-pixman",
                                  "--socket=" + socket_,
                                  "--width=" + std::to_string(width),

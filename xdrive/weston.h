@@ -22,7 +22,8 @@ namespace xdrive
 class Weston
 {
   public:
-    Weston(XServer &x, int width, int height);
+    // program: the weston binary to run, as the caller found it.
+    Weston(XServer &x, const std::string &program, int width, int height);
     ~Weston();
     Weston(const Weston &) = delete;
     Weston &operator=(const Weston &) = delete;
