@@ -97,7 +97,7 @@ void Return_wait(SDL_Surface *screen)
 // quit requests still come.
 void Input_ignore()
 {
-    for (const Uint8 type :
+    for (const SDL_EventType type :
          {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
           SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
         SDL_EventState(type, SDL_IGNORE);
