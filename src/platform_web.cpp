@@ -73,9 +73,32 @@ EM_JS(void, Return_watch, (), {
     });
 });
 
-[[gnu::constructor]] void Return_watch_start()
+// Emscripten's SDL keeps the screen twice: in the canvas, and in memory,
+// where SDL_gfx draws between SDL_LockSurface and SDL_UnlockSurface, after
+// which the memory goes onto the canvas. A lock copies the canvas back into
+// memory, which takes longer than the drawing, and is only needed after a
+// blit, the one call that draws on the canvas (SDL_gfx's text, glyph by
+// glyph). So the screen's copy is made at the first lock after a blit.
+EM_JS(void, Screen_copy_after_blit, (), {
+    var blitted = false;
+    Object.defineProperty(Module, 'screenIsReadOnly', {
+        get: function() {
+            var unchanged = !blitted;
+            blitted = false;
+            return unchanged;
+        },
+    });
+    var blit = SDL.blitSurface;
+    SDL.blitSurface = function(src, srcrect, dst, dstrect, scale) {
+        blitted = blitted || dst == SDL.screen;
+        return blit(src, srcrect, dst, dstrect, scale);
+    };
+});
+
+[[gnu::constructor]] void Runtime_adapt()
 {
     Return_watch();
+    Screen_copy_after_blit();
 }
 
 // The next frame: the browser puts the canvas on the screen, takes input

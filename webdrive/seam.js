@@ -5,7 +5,7 @@
 (() => {
   'use strict';
   const trace = {
-    log: [],        // { call, type, sym, text, frame, time }, in order
+    log: [],        // { call, type, sym, text, polls, frame, time }, in order
     flips: 0,       // SDL_Flip calls
     frames: 0,      // frames the program asked the browser for
     polls: 0,       // SDL_PollEvent calls, empty ones included
@@ -76,7 +76,7 @@
     _SDL_Flip: (original) => (surface) => {
       trace.flips++;
       trace.pollsAtFlip = trace.polls;
-      note({ call: 'flip' });
+      note({ call: 'flip', polls: trace.polls });
       return original(surface);
     },
     _SDL_WM_SetCaption: (original) => (title, icon) => {
