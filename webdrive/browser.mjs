@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize, sep } from 'node:path';
+import { extname, join, normalize, resolve, sep } from 'node:path';
 
 import puppeteer from 'puppeteer-core';
 
@@ -16,9 +16,10 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves the files of dir, and nothing above it, on a free port of
-// 127.0.0.1 alone. Resolves to { url, close }.
-export function serve(dir) {
+// Serves the files of dir, and nothing above it, on 127.0.0.1 alone, on
+// the port given or a free one. Resolves to { url, close }.
+export function serve(folder, port = 0) {
+  const dir = resolve(folder);
   const server = createServer((request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
     const file = normalize(join(dir, path === '/' ? 'index.html' : path));
@@ -40,10 +41,9 @@ export function serve(dir) {
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
+    server.listen(port, '127.0.0.1', () => {
       resolve({
-        url: `http://127.0.0.1:${port}/`,
+        url: `http://127.0.0.1:${server.address().port}/`,
         close: () => new Promise((done) => server.close(done)),
       });
     });
