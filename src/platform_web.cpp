@@ -48,6 +48,10 @@ void Beat_fire(void * /*unused*/)
 
 } // namespace
 
+// What is done in the browser's JavaScript, which clang-format would take
+// for C++.
+// clang-format off
+
 // Events that SDL_PushEvent queued are kept as copies in memory, the
 // browser's own as DOM events that SDL translates when they are taken.
 EM_JS(int, Queue_holds, (Uint32 type), {
@@ -95,17 +99,20 @@ EM_JS(void, Screen_copy_after_blit, (), {
     };
 });
 
-[[gnu::constructor]] void Runtime_adapt()
-{
-    Return_watch();
-    Screen_copy_after_blit();
-}
-
 // The next frame: the browser puts the canvas on the screen, takes input
 // and runs timers, then the run goes on.
 EM_ASYNC_JS(void, Frame_wait, (), {
     await new Promise(function(resume) { requestAnimationFrame(resume); });
 });
+
+// clang-format on
+
+// Before main, with the runtime and its SDL in place.
+[[gnu::constructor]] void Runtime_adapt()
+{
+    Return_watch();
+    Screen_copy_after_blit();
+}
 
 // Declared by Emscripten's SDL headers, but not part of its library.
 extern "C" Uint8 SDL_EventState(Uint32 type, int state)
@@ -173,8 +180,7 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     if (beat.running || ms == 0) {
         return 0;
     }
-    beat = {callback, ms, emscripten_set_timeout(Beat_fire, ms, nullptr),
-            true};
+    beat = {callback, ms, emscripten_set_timeout(Beat_fire, ms, nullptr), true};
     return beat_id;
 }
 

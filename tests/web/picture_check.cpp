@@ -30,8 +30,8 @@ int main(int argc, char *argv[])
     try {
         const xdrive::Image actual = xdrive::read_png(argv[1]);
         const xdrive::Image expected =
-            pass              ? ostrel::expected::pass_picture(
-                                    std::strtol(argv[3], nullptr, 10))
+            pass ? ostrel::expected::pass_picture(
+                       std::strtol(argv[3], nullptr, 10))
             : kind == "done" ? ostrel::expected::done_picture()
                              : ostrel::driver::prompt_picture();
         const auto difference = xdrive::first_difference(actual, expected);
