@@ -16,16 +16,24 @@ const types = {
   '.png': 'image/png',
 };
 
-// Serves the files of dir, and nothing above it, on 127.0.0.1 alone, on
-// the port given or a free one. Resolves to { url, close }.
-export function serve(folder, port = 0) {
+// Serves the named files of a folder (all of them when none are named),
+// nothing above it, on 127.0.0.1 alone, on the port given or a free one.
+// Resolves to { url, close }.
+export function serve(folder, { port = 0, files = null } = {}) {
   const dir = resolve(folder);
   const server = createServer((request, response) => {
-    const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = normalize(join(dir, path === '/' ? 'index.html' : path));
+    let file = '';
+    try {
+      const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+      file = normalize(join(dir, path));
+    } catch {
+      file = '';
+    }
     let found = false;
     try {
-      found = file.startsWith(dir + sep) && statSync(file).isFile();
+      found = file.startsWith(dir + sep) &&
+              (files === null || files.includes(file.slice(dir.length + 1))) &&
+              statSync(file).isFile();
     } catch {
       found = false;
     }

@@ -22,7 +22,10 @@ export const SDL = {
   ESCAPE: 27,
 };
 
-// The folder holding ostrel.html, ostrel.js and ostrel.wasm.
+// What the web build gives: the page.
+export const pageFiles = ['ostrel.html', 'ostrel.js', 'ostrel.wasm'];
+
+// The folder holding them.
 export function webDir() {
   const dir = process.env.OSTREL_WEB_DIR;
   if (!dir) {
@@ -39,7 +42,7 @@ export function webDir() {
 
 export class OstrelPage {
   static async open({ width, height } = {}) {
-    const server = await serve(webDir());
+    const server = await serve(webDir(), { files: pageFiles });
     let chromium;
     try {
       chromium = await launch({ width, height });

@@ -1,13 +1,12 @@
-// Serves a folder on 127.0.0.1 until stopped, printing the page's address:
-//   node webdrive/serve.mjs DIR [PORT] [PAGE]
-import { resolve } from 'node:path';
-
+// Serves the page of a web build on 127.0.0.1 until stopped, printing its
+// address: node webdrive/serve.mjs DIR [PORT]
 import { serve } from './browser.mjs';
+import { pageFiles } from './page.mjs';
 
-const [dir, port = '8080', page = 'ostrel.html'] = process.argv.slice(2);
+const [dir, port = '8080'] = process.argv.slice(2);
 if (!dir || !/^\d+$/.test(port)) {
-  console.error('usage: node webdrive/serve.mjs DIR [PORT] [PAGE]');
+  console.error('usage: node webdrive/serve.mjs DIR [PORT]');
   process.exit(2);
 }
-const { url } = await serve(resolve(dir), Number(port));
-console.log(`${url}${page}  (on this machine only; Ctrl+C stops)`);
+const { url } = await serve(dir, { port: Number(port), files: pageFiles });
+console.log(`${url}ostrel.html  (on this machine only; Ctrl+C stops)`);
