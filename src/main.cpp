@@ -100,9 +100,8 @@ void Return_wait(SDL_Surface *screen)
 void Input_ignore()
 {
     SDL_Event quit;
-    const bool asked =
-        SDL_PeepEvents(&quit, 1, SDL_GETEVENT, SDL_QUITMASK) == 1;
-    for (const Uint8 type :
+    const bool asked = Event_take(&quit, SDL_QUIT);
+    for (const SDL_EventType type :
          {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
           SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
         SDL_EventState(type, SDL_IGNORE);

@@ -22,12 +22,21 @@ void Error_report(const char *line);
 // fails.
 int Event_wait(SDL_Event *ev);
 
+// Whether an event of this type waits unread in SDL's queue. Safe on SDL's
+// timer thread.
+bool Event_queued(SDL_EventType type);
+
+// Takes the first event of this type out of SDL's queue, if one is there.
+bool Event_take(SDL_Event *ev, SDL_EventType type);
+
 // After each cell's flip, so that the screen shows the cell now.
 void Frame_show();
 
 // A timer calling callback every ms milliseconds for as long as it asks to
-// be called again, until Timer_remove.
-SDL_TimerID Timer_add(Uint32 ms, SDL_NewTimerCallback callback);
+// be called again, until Timer_remove. The callback takes the interval and
+// the timer's user pointer, and returns the next interval.
+using Timer_callback = Uint32(SDLCALL *)(Uint32 ms, void *param);
+SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback);
 void Timer_remove(SDL_TimerID id);
 
 #endif

@@ -1,5 +1,7 @@
 #include "timer.h"
 
+#include "platform.h"
+
 #include <SDL_events.h>
 
 // Touches nothing of ours and only looks at and adds to SDL's queue, which
@@ -8,9 +10,8 @@
 // comes to a full queue, a close request among it.
 Uint32 SDLCALL timer(Uint32 ms, void * /*param*/)
 {
-    SDL_Event ev{};
-    if (SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_USEREVENT)) <
-        1) {
+    if (!Event_queued(SDL_USEREVENT)) {
+        SDL_Event ev{};
         ev.type = SDL_USEREVENT;
         SDL_PushEvent(&ev);
     }

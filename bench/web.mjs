@@ -1,0 +1,92 @@
+// The board pass of the page in headless Chromium against its floor: as
+// many bare updates of a full canvas of the same size, each followed by the
+// same yield to the browser (the next animation frame). Prints the figures
+// of each run, and how many cells each frame the browser drew showed.
+//   OSTREL_WEB_DIR=build-web node bench/web.mjs [--runs N]
+
+import { OstrelPage, SDL } from '../webdrive/page.mjs';
+
+const runsAt = process.argv.indexOf('--runs');
+const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 3;
+if (!(runs >= 1)) {
+  console.error('usage: node bench/web.mjs [--runs N]');
+  process.exit(2);
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+};
+
+// Return taken to the done line's flip, and how the cells fell on frames.
+async function pass(page, cells) {
+  await page.waitingAtPrompt();
+  await page.press('Enter');
+  await page.waitingAtDoneLine(cells);
+  const { log, frameTimes } = await page.trace();
+  const start = log.find((e) => e.call === 'poll' && e.type === SDL.KEYDOWN &&
+                                e.sym === SDL.RETURN).time;
+  const end = log.filter((e) => e.call === 'flip').at(-1).time;
+  // Each frame's callbacks share its time: a cell per callback, so a frame
+  // showing two cells would have two callbacks of one time.
+  const perFrame = new Map();
+  for (const time of frameTimes) {
+    perFrame.set(time, (perFrame.get(time) ?? 0) + 1);
+  }
+  const gaps = frameTimes.slice(1).map((t, k) => t - frameTimes[k]);
+  return { ms: end - start, frames: perFrame.size,
+           mostPerFrame: Math.max(...perFrame.values()), gap: median(gaps),
+           longestGap: Math.max(...gaps) };
+}
+
+// The same number of full-canvas updates and yields, with nothing drawn.
+function floor(browserPage, width, height, updates) {
+  return browserPage.evaluate(async (w, h, n) => {
+    const canvas = document.createElement('canvas');
+    canvas.width = w;
+    canvas.height = h;
+    document.body.append(canvas);
+    const context = canvas.getContext('2d');
+    const image = context.createImageData(w, h);
+    const start = performance.now();
+    for (let k = 0; k < n; k++) {
+      image.data[(k * 4) % image.data.length] = 255;
+      context.putImageData(image, 0, 0);
+      await new Promise((resume) => requestAnimationFrame(resume));
+    }
+    return performance.now() - start;
+  }, width, height, updates);
+}
+
+// Each run in a page of its own: the pass, then, once the run has ended,
+// the floor in the same page. (A page in the background gets no frames.)
+const cells = Number(process.env.OSTREL_SQUARECOUNT ?? 20) ** 2;
+const ratios = [];
+for (let run = 1; run <= runs; run++) {
+  const page = await OstrelPage.open();
+  try {
+    const { width, height } = await page.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return { width: c.width, height: c.height };
+    });
+    if (run === 1) {
+      console.log(`${await page.chromium.browser.version()}, headless; ` +
+                  `${cells} cells on a ${width} x ${height} canvas`);
+      console.log('run  pass ms  floor ms  pass/floor  frames  cells/frame  ' +
+                  'frame gap ms (median, longest)');
+    }
+    const p = await pass(page, cells);
+    await page.click('close');
+    await page.ended();
+    const f = await floor(page.page, width, height, cells);
+    ratios.push(p.ms / f);
+    console.log(`${String(run).padStart(3)}  ${p.ms.toFixed(0).padStart(7)}  ` +
+                `${f.toFixed(0).padStart(8)}  ${(p.ms / f).toFixed(2).padStart(10)}  ` +
+                `${String(p.frames).padStart(6)}  ${String(p.mostPerFrame).padStart(11)}  ` +
+                `${p.gap.toFixed(1)}, ${p.longestGap.toFixed(1)}`);
+  } finally {
+    await page.close();
+  }
+}
+console.log(`median pass/floor ${median(ratios).toFixed(2)} (goal: at most 1.20, ` +
+            'and at most 2 cells on a frame)');

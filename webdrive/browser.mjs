@@ -1,0 +1,117 @@
+// A folder served on 127.0.0.1 and a headless Chromium of its own to look
+// at it; knows nothing of Ostrel.
+
+import { execFileSync } from 'node:child_process';
+import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize, resolve, sep } from 'node:path';
+
+import puppeteer from 'puppeteer-core';
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.png': 'image/png',
+};
+
+// Serves the named files of a folder (all of them when none are named),
+// nothing above it, on 127.0.0.1 alone, on the port given or a free one.
+// Resolves to { url, close }.
+export function serve(folder, { port = 0, files = null } = {}) {
+  const dir = resolve(folder);
+  const server = createServer((request, response) => {
+    let file = '';
+    try {
+      const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+      file = normalize(join(dir, path));
+    } catch {
+      file = '';
+    }
+    let found = false;
+    try {
+      found = file.startsWith(dir + sep) &&
+              (files === null || files.includes(file.slice(dir.length + 1))) &&
+              statSync(file).isFile();
+    } catch {
+      found = false;
+    }
+    if (request.method !== 'GET' || !found) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {
+      'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+      'Cache-Control': 'no-store',
+    });
+    createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+// Chromium as OSTREL_CHROMIUM names it, or the one on the PATH; never one
+// downloaded for the purpose.
+export function chromiumPath() {
+  if (process.env.OSTREL_CHROMIUM) {
+    return process.env.OSTREL_CHROMIUM;
+  }
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], {
+        encoding: 'utf8',
+      }).trim();
+    } catch {
+      // not this one
+    }
+  }
+  throw new Error('no Chromium found: install it (Debian: apt-get install ' +
+                  'chromium) or name it in OSTREL_CHROMIUM');
+}
+
+// A headless Chromium with a profile of its own, which close() removes.
+// Its sandbox needs an unprivileged user; as root it runs without.
+export async function launch({ width = 1024, height = 900 } = {}) {
+  const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
+  const args = [
+    '--headless',
+    '--disable-gpu',
+    '--no-first-run',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    `--user-data-dir=${profile}`,
+    `--window-size=${width},${height}`,
+  ];
+  if (process.getuid?.() === 0) {
+    args.push('--no-sandbox');
+  }
+  let browser;
+  try {
+    browser = await puppeteer.launch({
+      executablePath: chromiumPath(),
+      headless: false, // --headless above, as Chromium itself takes it
+      args,
+      defaultViewport: { width, height, deviceScaleFactor: 1 },
+      userDataDir: profile,
+    });
+  } catch (error) {
+    rmSync(profile, { recursive: true, force: true });
+    throw error;
+  }
+  return {
+    browser,
+    async close() {
+      await browser.close();
+      rmSync(profile, { recursive: true, force: true });
+    },
+  };
+}

@@ -1,0 +1,121 @@
+// Added to Ostrel's page before any of its own scripts, for the tests and
+// the benchmark: a record of the program's calls into the browser's SDL, as
+// the tracer preloaded into the Linux program keeps one, and a way to hold
+// the run at a chosen frame. The page and the program are as served.
+(() => {
+  'use strict';
+  const trace = {
+    log: [],        // { call, type, sym, text, polls, frame, time }, in order
+    flips: 0,       // SDL_Flip calls
+    frames: 0,      // frames the program asked the browser for
+    polls: 0,       // SDL_PollEvent calls, empty ones included
+    pollsAtFlip: 0, // those made before the last flip
+    holdAt: 0,      // the frame to hold the run at; 0 holds none
+    held: null,     // the held frame's callback, until release()
+    ticks: 0,       // this page's own 50 ms clock, to see time pass
+    frameTimes: [], // when each frame ran, in ms since the page began
+  };
+  window.ostrelTrace = trace;
+  setInterval(() => { trace.ticks++; }, 50);
+
+  // Each cell's yield is one frame asked for; the run waits for it.
+  const requestFrame = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => {
+    trace.frames++;
+    const frame = (time) => {
+      trace.frameTimes.push(time);
+      callback(time);
+    };
+    if (trace.frames === trace.holdAt) {
+      trace.held = frame;
+      return 0;
+    }
+    return requestFrame(frame);
+  };
+  trace.release = () => {
+    const frame = trace.held;
+    trace.held = null;
+    trace.holdAt = 0;
+    if (frame) {
+      requestFrame(frame);
+    }
+  };
+
+  let memory = null;
+  const u32 = (address) => new Uint32Array(memory.buffer, address, 1)[0];
+  const note = (entry) => {
+    entry.frame = trace.frames;
+    entry.time = performance.now();
+    trace.log.push(entry);
+  };
+  const SDL_KEYDOWN = 0x300;
+  const SDL_KEYUP = 0x301;
+  // Event fields as Emscripten's SDL lays them out: the type first, the key
+  // symbol of a keyboard event at 16.
+  const describe = (call, address) => {
+    const type = u32(address);
+    const entry = { call, type };
+    if (type === SDL_KEYDOWN || type === SDL_KEYUP) {
+      entry.sym = u32(address + 16);
+    }
+    return entry;
+  };
+  const wrappers = {
+    _SDL_PollEvent: (original) => (address) => {
+      trace.polls++;
+      const got = original(address);
+      if (got && address) {
+        note(describe('poll', address));
+      }
+      return got;
+    },
+    _SDL_PushEvent: (original) => (address) => {
+      note(describe('push', address));
+      return original(address);
+    },
+    _SDL_Flip: (original) => (surface) => {
+      trace.flips++;
+      trace.pollsAtFlip = trace.polls;
+      note({ call: 'flip', polls: trace.polls });
+      return original(surface);
+    },
+    _SDL_WM_SetCaption: (original) => (title, icon) => {
+      const text = (address) => {
+        const bytes = new Uint8Array(memory.buffer, address);
+        return new TextDecoder().decode(bytes.subarray(0, bytes.indexOf(0)));
+      };
+      note({ call: 'caption', text: text(title), icon: text(icon) });
+      return original(title, icon);
+    },
+  };
+
+  // The program's imports are the runtime's global functions under short
+  // names; they are found by what they are.
+  const instrument = (imports) => {
+    for (const module of Object.values(imports ?? {})) {
+      for (const [name, value] of Object.entries(module)) {
+        for (const [global, wrap] of Object.entries(wrappers)) {
+          if (typeof value === 'function' && value === window[global]) {
+            module[name] = wrap(value);
+          }
+        }
+      }
+    }
+  };
+  const remember = (result) => {
+    const instance = result.instance ?? result;
+    memory = Object.values(instance.exports).find(
+        (e) => e instanceof WebAssembly.Memory);
+    return result;
+  };
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (source, imports) {
+    instrument(imports);
+    return instantiate.call(this, source, imports).then(remember);
+  };
+  const instantiateStreaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = function (source, imports) {
+    instrument(imports);
+    return instantiateStreaming.call(this, source, imports).then(remember);
+  };
+})();
