@@ -63,13 +63,27 @@ TEST_F(EventQueue, OtherEventsDoNotHoldTheBeatBack)
     EXPECT_EQ(ev.type, SDL_USEREVENT) << "the beat follows it";
 }
 
-// The callback as SDL's timer thread calls it, counted.
+// The callback as SDL's timer thread calls it, counted, and whether a call
+// is under way.
 std::atomic<int> firings{0};
+std::atomic<int> running{0};
 Uint32 SDLCALL counted(Uint32 ms, void *param)
 {
+    running++;
     const Uint32 next = timer(ms, param);
     firings++;
+    running--;
     return next;
+}
+
+// SDL_RemoveTimer does not wait for a call under way, and sdl12-compat's
+// SDL_Quit frees its queue's lock before it stops the timer thread.
+void remove_and_settle(SDL_TimerID id)
+{
+    SDL_RemoveTimer(id);
+    ASSERT_TRUE(xdrive::wait_until([] { return running == 0; },
+                                   std::chrono::seconds(10)))
+        << "the last call of the callback returns";
 }
 
 TEST_F(EventQueue, SdlTimerLeavesOneBeatUnreadHoweverLongNobodyReads)
@@ -79,7 +93,7 @@ TEST_F(EventQueue, SdlTimerLeavesOneBeatUnreadHoweverLongNobodyReads)
     ASSERT_NE(id, nullptr) << SDL_GetError();
     const bool fired = xdrive::wait_until([] { return firings >= 20; },
                                           std::chrono::seconds(10));
-    SDL_RemoveTimer(id);
+    ASSERT_NO_FATAL_FAILURE(remove_and_settle(id));
     ASSERT_TRUE(fired) << "the timer fires again and again";
     EXPECT_EQ(drain(SDL_USEREVENT), 1)
         << firings << " firings with nothing read leave one beat queued";
@@ -109,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Intervals, HeartbeatInterval,
 
 TEST_F(EventQueue, SdlTimerWithTheCallbackKeepsFiring)
 {
-    const SDL_TimerID id = SDL_AddTimer(50, timer, nullptr);
+    const SDL_TimerID id = SDL_AddTimer(50, counted, nullptr);
     ASSERT_NE(id, nullptr) << SDL_GetError();
     int beats = 0;
     const auto deadline =
@@ -122,7 +136,7 @@ TEST_F(EventQueue, SdlTimerWithTheCallbackKeepsFiring)
             SDL_Delay(5);
         }
     }
-    SDL_RemoveTimer(id);
+    ASSERT_NO_FATAL_FAILURE(remove_and_settle(id));
     EXPECT_EQ(beats, 3) << "the timer fires again after each event";
 }
 
