@@ -66,6 +66,38 @@ test('the heartbeat starts with the pass, keeps one beat unread while ' +
                'no beat after the run has ended');
 });
 
+test('the prompt stands on black on the screen, as in a new window on ' +
+     'the desktop, not on the page behind the canvas', async (t) => {
+  const page = await openPage(t);
+  await page.waitingAtPrompt();
+  const box = await page.page.$eval('#canvas', (c) => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y };
+  });
+  // A corner of the canvas the prompt leaves alone, as the browser shows it.
+  const shot = await page.page.screenshot({
+    clip: { x: box.x + 20, y: box.y + 20, width: 100, height: 100 },
+    encoding: 'base64',
+  });
+  const colours = await page.page.evaluate(async (data) => {
+    const shown = new Image();
+    shown.src = `data:image/png;base64,${data}`;
+    await shown.decode();
+    const copy = document.createElement('canvas');
+    copy.width = shown.width;
+    copy.height = shown.height;
+    const g = copy.getContext('2d');
+    g.drawImage(shown, 0, 0);
+    const d = g.getImageData(0, 0, copy.width, copy.height).data;
+    const seen = new Set();
+    for (let i = 0; i < d.length; i += 4) {
+      seen.add(`rgb(${d[i]}, ${d[i + 1]}, ${d[i + 2]})`);
+    }
+    return [...seen];
+  }, shot);
+  assert.deepEqual(colours, ['rgb(0, 0, 0)']);
+});
+
 test('the canvas shows 801 x 810 unscaled, and scaled down with crisp ' +
      'pixels on a smaller screen', async (t) => {
   const size = () => {
