@@ -57,12 +57,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Ostrel: ${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Ostrel)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Ostrel)
 set(CPACK_STRIP_FILES ON)
-# The ZIP unpacks into a folder of its name.
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 
 # The Start menu entry: Ostrel, starting ostrel.exe, with its icon.
 set(CPACK_PACKAGE_EXECUTABLES ostrel Ostrel)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
+# A 64-bit installer for a 64-bit program: it installs into the 64-bit
+# Program Files and registers in the 64-bit registry, and runs where
+# Windows (or Wine) runs no 32-bit programs.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME Ostrel)
 set(CPACK_NSIS_PACKAGE_NAME Ostrel)

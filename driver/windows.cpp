@@ -1,0 +1,227 @@
+#include "windows.h"
+
+#include "driver/screen.h"
+#include "xdrive/wait.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace ostrel::driver
+{
+
+std::string windows_zip()
+{
+    return OSTREL_WINDOWS_ZIP;
+}
+
+std::string windows_installer()
+{
+    return OSTREL_WINDOWS_INSTALLER;
+}
+
+std::string wine_prefix_made()
+{
+    return OSTREL_WINE_PREFIX;
+}
+
+UnpackedZip::UnpackedZip()
+{
+    const char *dir = std::getenv("TMPDIR");
+    top_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+           "/ostrel-zip-XXXXXX";
+    if (mkdtemp(top_.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp: " + top_);
+    }
+    xdrive::Process tar({"cmake", "-E", "chdir", top_, "cmake", "-E", "tar",
+                         "xf", windows_zip()},
+                        {});
+    if (!tar.wait_for_exit(std::chrono::seconds(60)) || tar.exit_code() != 0) {
+        throw std::runtime_error("cannot unpack " + windows_zip() + ": " +
+                                 tar.err());
+    }
+    const std::string name = fs::path(windows_zip()).stem().string();
+    folder_ = top_ + "/" + name;
+}
+
+UnpackedZip::~UnpackedZip()
+{
+    std::error_code ignored;
+    fs::remove_all(top_, ignored);
+}
+
+std::string UnpackedZip::exe() const
+{
+    return folder_ + "/ostrel.exe";
+}
+
+WindowsOstrel::WindowsOstrel(xdrive::XServer &x, xdrive::WinePrefix &prefix,
+                             const std::string &exe,
+                             const xdrive::EnvChanges &env,
+                             const std::vector<std::string> &launcher)
+    : x_(x), folder_(fs::path(exe).parent_path().string())
+{
+    // The environment a user has, on this display.
+    xdrive::EnvChanges all = prefix.env();
+    all["DISPLAY"] = x.name();
+    all["WAYLAND_DISPLAY"] = std::nullopt;
+    all["SDL_VIDEODRIVER"] = std::nullopt;
+    all["SDL_STDIO_REDIRECT"] = std::nullopt;
+    for (const auto &[name, value] : env) {
+        all[name] = value;
+    }
+    std::vector<std::string> args = launcher;
+    args.push_back(launcher.empty() ? exe
+                                    : xdrive::WinePrefix::windows_path(exe));
+    process_ = std::make_unique<xdrive::Process>(
+        xdrive::WinePrefix::command(args), all);
+}
+
+Window WindowsOstrel::window()
+{
+    if (!window_) {
+        xdrive::wait_until(
+            [&] {
+                window_ = x_.find_window("Ostrel");
+                return window_.has_value() || !process_->running();
+            },
+            window_timeout);
+        if (!window_) {
+            throw std::runtime_error(
+                "no window titled Ostrel appeared; the program is " +
+                process_->describe_status() + ", stderr: " + process_->err());
+        }
+    }
+    return *window_;
+}
+
+xdrive::Image WindowsOstrel::picture()
+{
+    return x_.capture(window());
+}
+
+void WindowsOstrel::keep_picture()
+{
+    kept_ = std::make_unique<xdrive::KeptPicture>(x_, window());
+}
+
+xdrive::Image WindowsOstrel::last_picture()
+{
+    if (!kept_) {
+        throw std::logic_error("no picture was kept");
+    }
+    return kept_->picture();
+}
+
+Step WindowsOstrel::wait_for_picture(const xdrive::Image &expected,
+                                     std::chrono::milliseconds timeout)
+{
+    return driver::wait_for_picture(x_, window(), expected, timeout);
+}
+
+void WindowsOstrel::press(KeySym key, const std::vector<KeySym> &modifiers)
+{
+    x_.focus(window());
+    x_.press_key(key, modifiers);
+}
+
+void WindowsOstrel::request_close()
+{
+    x_.request_close(window());
+}
+
+Step WindowsOstrel::settle(const xdrive::Image &shown)
+{
+    // More than the events that one key, a focus change and a pointer
+    // motion put into SDL's queue.
+    constexpr int repaints = 8;
+    for (int k = 0; k < repaints; k++) {
+        // A colour the program never draws shows what is not repainted.
+        x_.uncover(x_.cover(window(), 0xff00ff));
+        const Step back = wait_for_picture(shown, window_timeout);
+        if (!process_->running()) {
+            return {"the program ended (" + process_->describe_status() +
+                    ") instead of going on"};
+        }
+        if (!back) {
+            return {"repaint " + std::to_string(k + 1) +
+                        " of the window: " + back.why,
+                    back.pictures};
+        }
+    }
+    return {};
+}
+
+Step WindowsOstrel::reach_prompt()
+{
+    window();
+    const Step shown = wait_for_picture(prompt_picture(), window_timeout);
+    return {shown ? "" : "the prompt on black: " + shown.why, shown.pictures};
+}
+
+Step WindowsOstrel::finish_board()
+{
+    press(XK_Return);
+    return wait_for_status(x_, window(), done_text(), board_timeout);
+}
+
+Step WindowsOstrel::expect_clean_exit()
+{
+    if (!process_->wait_for_exit(exit_timeout)) {
+        return {"the program did not end"};
+    }
+    const Step end = clean_end(*process_);
+    if (!end) {
+        return end;
+    }
+    for (const char *name : {"stdout.txt", "stderr.txt"}) {
+        if (const auto text = shim_file(name)) {
+            return {std::string(name) + " is left beside the .exe: \"" + *text +
+                    "\""};
+        }
+    }
+    return {};
+}
+
+Step WindowsOstrel::close_and_expect_clean_exit()
+{
+    keep_picture();
+    request_close();
+    return expect_clean_exit();
+}
+
+Step WindowsOstrel::hold()
+{
+    process_->signal(SIGSTOP);
+    if (!xdrive::wait_until([&] { return process_->stopped(); },
+                            window_timeout)) {
+        return {"the program did not stop; it is " +
+                process_->describe_status()};
+    }
+    return {};
+}
+
+void WindowsOstrel::go_on()
+{
+    process_->signal(SIGCONT);
+}
+
+std::optional<std::string>
+WindowsOstrel::shim_file(const std::string &name) const
+{
+    const fs::path path = fs::path(folder_) / name;
+    if (!fs::exists(path)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace ostrel::driver

@@ -1,0 +1,130 @@
+#include "wine.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace xdrive
+{
+
+namespace
+{
+
+EnvChanges quiet_env(const std::string &prefix)
+{
+    return {{"WINEPREFIX", prefix},
+            {"WINEDEBUG", "-all"},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            {"WINEARCH", std::nullopt}};
+}
+
+// Runs a Wine tool in the prefix to its end.
+void run_to_end(const std::vector<std::string> &argv, const std::string &prefix,
+                std::chrono::milliseconds timeout)
+{
+    EnvChanges env = quiet_env(prefix);
+    // wineboot shows no window; Wine needs no display for it.
+    env["DISPLAY"] = std::nullopt;
+    Process p(argv, env);
+    if (!p.wait_for_exit(timeout)) {
+        throw std::runtime_error(argv.at(0) + " did not end in " + prefix);
+    }
+    if (p.exit_code() != 0) {
+        throw std::runtime_error(argv.at(0) + " failed in " + prefix + " (" +
+                                 p.describe_status() + "): " + p.err());
+    }
+}
+
+} // namespace
+
+void WinePrefix::create(const std::string &path,
+                        std::chrono::milliseconds timeout)
+{
+    fs::remove_all(path);
+    fs::create_directories(fs::path(path).parent_path());
+    run_to_end({"wineboot", "--init"}, path, timeout);
+    // The prefix is written out when its server ends.
+    run_to_end({"wineserver", "--wait"}, path, timeout);
+    if (!fs::exists(fs::path(path) / "system.reg")) {
+        throw std::runtime_error("wineboot made no prefix in " + path);
+    }
+}
+
+WinePrefix::WinePrefix(const std::string &made)
+{
+    if (!fs::exists(fs::path(made) / "system.reg")) {
+        throw std::runtime_error("no Wine prefix in " + made);
+    }
+    const char *dir = std::getenv("TMPDIR");
+    std::string place =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+        "/xdrive-wineprefix-XXXXXX";
+    if (mkdtemp(place.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp: " + place);
+    }
+    path_ = place;
+    fs::copy(made, path_,
+             fs::copy_options::recursive | fs::copy_options::create_hard_links |
+                 fs::copy_options::copy_symlinks);
+}
+
+WinePrefix::~WinePrefix()
+{
+    try {
+        Process kill({"wineserver", "--kill"}, quiet_env(path_));
+        kill.wait_for_exit(std::chrono::seconds(10));
+        fs::remove_all(path_);
+    } catch (const std::exception &) {
+        // Left behind in the temporary folder; nothing else to do here.
+    }
+}
+
+EnvChanges WinePrefix::env() const
+{
+    return quiet_env(path_);
+}
+
+std::vector<std::string>
+WinePrefix::command(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = {"wine"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+std::string WinePrefix::windows_path(const std::string &unix_path)
+{
+    std::string path =
+        "Z:" + fs::absolute(unix_path).lexically_normal().string();
+    for (char &c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+std::string WinePrefix::drive_c_path(const std::string &windows_path) const
+{
+    if (windows_path.size() < 3 || (windows_path.compare(0, 3, "C:\\") != 0 &&
+                                    windows_path.compare(0, 3, "c:\\") != 0)) {
+        throw std::invalid_argument("not a path on drive C: " + windows_path);
+    }
+    std::string rest = windows_path.substr(3);
+    for (char &c : rest) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return path_ + "/drive_c/" + rest;
+}
+
+bool WinePrefix::wait_idle(std::chrono::milliseconds timeout)
+{
+    Process wait({"wineserver", "--wait"}, env());
+    return wait.wait_for_exit(timeout);
+}
+
+} // namespace xdrive
