@@ -3,6 +3,8 @@
 #include "driver/screen.h"
 #include "xdrive/wait.h"
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -60,26 +62,35 @@ std::string UnpackedZip::exe() const
     return folder_ + "/ostrel.exe";
 }
 
-WindowsOstrel::WindowsOstrel(xdrive::XServer &x, xdrive::WinePrefix &prefix,
+WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
+                             const xdrive::WinePrefix &prefix,
                              const std::string &exe,
-                             const xdrive::EnvChanges &env,
-                             const std::vector<std::string> &launcher)
-    : x_(x), folder_(fs::path(exe).parent_path().string())
+                             const WindowsOptions &options)
+    : x_(x), folder_(fs::path(exe).parent_path().string()),
+      hold_after_flip_(options.hold_after_flip)
 {
     // The environment a user has, on this display.
-    xdrive::EnvChanges all = prefix.env();
-    all["DISPLAY"] = x.name();
-    all["WAYLAND_DISPLAY"] = std::nullopt;
-    all["SDL_VIDEODRIVER"] = std::nullopt;
-    all["SDL_STDIO_REDIRECT"] = std::nullopt;
-    for (const auto &[name, value] : env) {
-        all[name] = value;
+    xdrive::EnvChanges env = prefix.env();
+    env["DISPLAY"] = x.name();
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["SDL_STDIO_REDIRECT"] = std::nullopt;
+    if (hold_after_flip_) {
+        const fs::path folder(folder_);
+        fs::rename(folder / "SDL.dll", folder / "SDL_real.dll");
+        fs::copy_file(OSTREL_SDL_HOLD_DLL, folder / "SDL.dll");
+        trace_ = std::make_unique<xdrive::TempFile>("hold-trace");
+        hold_ = std::make_unique<xdrive::TempFile>("hold");
+        env["OSTREL_HOLD_FLIP"] = std::to_string(*hold_after_flip_);
+        env["OSTREL_TRACE"] = xdrive::WinePrefix::windows_path(trace_->path());
+        env["OSTREL_HOLD_FILE"] =
+            xdrive::WinePrefix::windows_path(hold_->path());
     }
-    std::vector<std::string> args = launcher;
-    args.push_back(launcher.empty() ? exe
-                                    : xdrive::WinePrefix::windows_path(exe));
+    for (const auto &[name, value] : options.env) {
+        env[name] = value;
+    }
     process_ = std::make_unique<xdrive::Process>(
-        xdrive::WinePrefix::command(args), all);
+        xdrive::WinePrefix::command({exe}), env);
 }
 
 Window WindowsOstrel::window()
@@ -175,15 +186,18 @@ Step WindowsOstrel::expect_clean_exit()
     if (!process_->wait_for_exit(exit_timeout)) {
         return {"the program did not end"};
     }
-    const Step end = clean_end(*process_);
+    Step end = clean_end(*process_);
     if (!end) {
         return end;
     }
-    for (const char *name : {"stdout.txt", "stderr.txt"}) {
-        if (const auto text = shim_file(name)) {
-            return {std::string(name) + " is left beside the .exe: \"" + *text +
-                    "\""};
-        }
+    const std::array<std::string, 2> names = {"stdout.txt", "stderr.txt"};
+    const auto left =
+        std::find_if(names.begin(), names.end(), [&](const std::string &n) {
+            return shim_file(n).has_value();
+        });
+    if (left != names.end()) {
+        return {*left + " is left beside the .exe: \"" + *shim_file(*left) +
+                "\""};
     }
     return {};
 }
@@ -195,7 +209,7 @@ Step WindowsOstrel::close_and_expect_clean_exit()
     return expect_clean_exit();
 }
 
-Step WindowsOstrel::hold()
+Step WindowsOstrel::stop()
 {
     process_->signal(SIGSTOP);
     if (!xdrive::wait_until([&] { return process_->stopped(); },
@@ -206,9 +220,33 @@ Step WindowsOstrel::hold()
     return {};
 }
 
-void WindowsOstrel::go_on()
+void WindowsOstrel::resume()
 {
     process_->signal(SIGCONT);
+}
+
+Step WindowsOstrel::wait_held()
+{
+    if (!trace_) {
+        throw std::logic_error("a run started without a hold");
+    }
+    const std::string held = "held " + std::to_string(*hold_after_flip_) + "\n";
+    const bool reached = xdrive::wait_until(
+        [&] { return !process_->running() || trace_->read() == held; },
+        board_timeout);
+    if (!process_->running()) {
+        return {"the program ended (" + process_->describe_status() +
+                ") before it was held"};
+    }
+    return {reached ? ""
+                    : "the program was not held after flip " +
+                          std::to_string(*hold_after_flip_) +
+                          "; its trace: \"" + trace_->read() + "\""};
+}
+
+void WindowsOstrel::go_on()
+{
+    hold_.reset();
 }
 
 std::optional<std::string>

@@ -46,6 +46,15 @@ class UnpackedZip
     std::string folder_;
 };
 
+struct WindowsOptions {
+    // On top of the prefix's and the display's.
+    xdrive::EnvChanges env;
+    // Holds the program after this many flips, the prompt's the first, until
+    // go_on(): the program's folder gets the SDL.dll stand-in of
+    // sdl_hold_windows.c, with the real library beside it as SDL_real.dll.
+    std::optional<long> hold_after_flip;
+};
+
 // The Windows program under Wine, on an X server and in a Wine prefix of
 // the caller's, and what a person sees of it and does with its window. A
 // Windows program loads no preloaded Linux library, so there is no trace of
@@ -55,12 +64,8 @@ class UnpackedZip
 class WindowsOstrel
 {
   public:
-    // exe as a Unix path; the program is started by launcher (nothing:
-    // Wine starts it from Linux, as a desktop's launcher would), with env
-    // on top of the prefix's and the display's.
-    WindowsOstrel(xdrive::XServer &x, xdrive::WinePrefix &prefix,
-                  const std::string &exe, const xdrive::EnvChanges &env = {},
-                  const std::vector<std::string> &launcher = {});
+    WindowsOstrel(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
+                  const std::string &exe, const WindowsOptions &options = {});
 
     xdrive::Process &process()
     {
@@ -99,7 +104,10 @@ class WindowsOstrel
 
     // Wine runs the Windows process as a Unix one, which stops and goes
     // on as any does.
-    Step hold();
+    Step stop();
+    void resume();
+    // With options.hold_after_flip: the program holds there; and goes on.
+    Step wait_held();
     void go_on();
 
     // SDL's stdout.txt or stderr.txt beside the .exe; nullopt when absent.
@@ -111,6 +119,9 @@ class WindowsOstrel
     std::unique_ptr<xdrive::Process> process_;
     std::optional<Window> window_;
     std::unique_ptr<xdrive::KeptPicture> kept_;
+    std::optional<long> hold_after_flip_;
+    std::unique_ptr<xdrive::TempFile> trace_;
+    std::unique_ptr<xdrive::TempFile> hold_;
 };
 
 } // namespace ostrel::driver

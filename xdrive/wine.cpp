@@ -1,5 +1,6 @@
 #include "wine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -96,14 +97,10 @@ WinePrefix::command(const std::vector<std::string> &args)
 
 std::string WinePrefix::windows_path(const std::string &unix_path)
 {
-    std::string path =
+    std::string windows =
         "Z:" + fs::absolute(unix_path).lexically_normal().string();
-    for (char &c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
 }
 
 std::string WinePrefix::drive_c_path(const std::string &windows_path) const
@@ -113,11 +110,7 @@ std::string WinePrefix::drive_c_path(const std::string &windows_path) const
         throw std::invalid_argument("not a path on drive C: " + windows_path);
     }
     std::string rest = windows_path.substr(3);
-    for (char &c : rest) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
+    std::replace(rest.begin(), rest.end(), '\\', '/');
     return path_ + "/drive_c/" + rest;
 }
 

@@ -13,6 +13,7 @@
 #include "xdrive/window_manager.h"
 #include "xdrive/wine.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -143,6 +144,25 @@ TEST_P(OnDesktop, PromptAndFinishedBoardArePixelExactAndACloseEndsTheRun)
 INSTANTIATE_TEST_SUITE_P(Wine, OnDesktop, testing::ValuesIn(desktops),
                          ByName());
 
+// SDL's other video driver on Windows, chosen as a user chooses it.
+class DirectX : public testing::Test, protected WineFixture
+{
+};
+
+TEST_F(DirectX, PromptAndFinishedBoardArePixelExact)
+{
+    start(openbox);
+    UnpackedZip zip;
+    WindowsOptions options;
+    options.env = {{"SDL_VIDEODRIVER", "directx"}};
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    ASSERT_TRUE(ok(ostrel.finish_board()));
+    EXPECT_TRUE(
+        ok(ostrel.wait_for_picture(expected::done_picture(), window_timeout)));
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+}
+
 // What a user gives that does not end the phase it is given in.
 struct Given {
     const char *name;
@@ -207,53 +227,37 @@ TEST_P(Ignored, IsTakenAndDroppedAndTheRunGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
 
-// The pass reads no event. Under Wine it takes about a tenth of a second,
-// and the window is put on the screen at most every 50 ms, so the pass is
-// not always seen. The program is held as soon as its window has left the
-// prompt (it has taken Return), and given the close request then: in the
-// pass, or at the done line when the pass ended first. The test's output
-// says which.
-class CloseAfterReturn : public OnDesktop
+// Held in the pass by the SDL.dll stand-in, after the flip of the middle of
+// the second row, and given the close request there: it waits unread until
+// the done line is on the screen.
+class CloseInThePass : public testing::TestWithParam<Desktop>,
+                       protected WineFixture
 {
 };
 
-TEST_P(CloseAfterReturn, IsActedOnOnlyAtTheDoneLine)
+TEST_P(CloseInThePass, IsActedOnAtTheDoneLine)
 {
-    ostrel->press(XK_Return);
-    const Image prompt = prompt_picture();
-    ASSERT_TRUE(xdrive::wait_until(
-        [&] { return !(ostrel->picture() == prompt); }, board_timeout))
-        << "the program takes Return";
-    ASSERT_TRUE(ok(ostrel->hold()));
-    const Image held = ostrel->picture();
-    if (status_strip(held) == status_picture(progress_text())) {
-        // Cells are drawn row by row; a drawn one has its inside's colour
-        // next to its top-left corner, off its diagonals.
-        long drawn = 0;
-        while (drawn < cells &&
-               held.at(static_cast<int>(drawn % squarecount) * squaresize + 2,
-                       static_cast<int>(drawn / squarecount) * squaresize +
-                           1) == expected::interior) {
-            drawn++;
-        }
-        std::printf("landed: in the pass, after cell %ld\n", drawn);
-        EXPECT_TRUE(same_picture(held, expected::pass_picture(drawn)))
-            << "the window during the pass, after " << drawn << " cells";
-    } else {
-        std::printf("landed: at the done line\n");
-        EXPECT_TRUE(same_picture(held, expected::done_picture()))
-            << "neither the pass nor the done line";
-    }
-    ostrel->keep_picture();
-    ostrel->request_close();
-    ostrel->go_on();
-    EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
+    start(GetParam());
+    UnpackedZip zip;
+    WindowsOptions options;
+    options.hold_after_flip = 1 + held_cells; // the prompt's flip first
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    ostrel.press(XK_Return);
+    ASSERT_TRUE(ok(ostrel.wait_held()));
+    const Image held = ostrel.picture();
+    EXPECT_FALSE(status_strip(held) == status_picture(done_text()))
+        << "held before the done line";
+    ostrel.keep_picture();
+    ostrel.request_close();
+    ostrel.go_on();
+    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
         << "the close request ends the run";
-    EXPECT_TRUE(same_picture(ostrel->last_picture(), expected::done_picture()))
+    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
         << "the window's last picture: the whole board and the done line";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, CloseAfterReturn,
+INSTANTIATE_TEST_SUITE_P(Wine, CloseInThePass,
                          testing::Values(desktops[0], openbox), ByName());
 
 // Where the error line goes when the window cannot be opened, by how the
@@ -398,12 +402,15 @@ class Installer : public testing::Test, protected WineFixture
     // The Start menu entry, wherever the installer put it.
     std::optional<fs::path> start_menu_entry() const
     {
-        for (const auto &entry :
-             fs::recursive_directory_iterator(prefix->path() + "/drive_c")) {
-            if (entry.path().filename() == "Ostrel.lnk" &&
-                entry.path().string().find("Start Menu") != std::string::npos) {
-                return entry.path();
-            }
+        const fs::recursive_directory_iterator all(prefix->path() + "/drive_c");
+        const auto found = std::find_if(
+            fs::begin(all), fs::end(all), [](const fs::directory_entry &e) {
+                return e.path().filename() == "Ostrel.lnk" &&
+                       e.path().string().find("Start Menu") !=
+                           std::string::npos;
+            });
+        if (found != fs::end(all)) {
+            return found->path();
         }
         return std::nullopt;
     }
