@@ -29,14 +29,14 @@ static void hold(long count)
 {
     char trace[MAX_PATH];
     char hold_file[MAX_PATH];
-    char line[64];
-    HANDLE out;
-    DWORD written = 0;
     setting("OSTREL_TRACE", trace, sizeof trace);
     setting("OSTREL_HOLD_FILE", hold_file, sizeof hold_file);
-    out = CreateFileA(trace, FILE_APPEND_DATA, FILE_SHARE_READ, NULL,
-                      OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    const HANDLE out = CreateFileA(trace, FILE_APPEND_DATA, FILE_SHARE_READ,
+                                   NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                   NULL);
     if (out != INVALID_HANDLE_VALUE) {
+        char line[64];
+        DWORD written = 0;
         snprintf(line, sizeof line, "held %ld\n", count);
         WriteFile(out, line, (DWORD)strlen(line), &written, NULL);
         CloseHandle(out);
@@ -50,13 +50,12 @@ static void hold(long count)
 __declspec(dllexport) int __cdecl SDL_Flip(void *screen)
 {
     static flip_function real;
-    char at[32];
-    int result;
     if (real == NULL) {
         real = (flip_function)(void (*)(void))GetProcAddress(
             LoadLibraryA("SDL_real.dll"), "SDL_Flip");
     }
-    result = real(screen);
+    const int result = real(screen);
+    char at[32];
     setting("OSTREL_HOLD_FLIP", at, sizeof at);
     if (++flips == atol(at)) {
         hold(flips);
