@@ -66,9 +66,26 @@ WinePrefix::WinePrefix(const std::string &made)
         throw std::runtime_error("mkdtemp: " + place);
     }
     path_ = place;
-    fs::copy(made, path_,
-             fs::copy_options::recursive | fs::copy_options::create_hard_links |
-                 fs::copy_options::copy_symlinks);
+    // Wine writes its registry files in place when they have more than one
+    // link, so those and whatever else a program may change are copies;
+    // only the system's own libraries, most of the room, are shared.
+    const fs::path from(made);
+    for (auto it = fs::recursive_directory_iterator(from);
+         it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = it->path().lexically_relative(from);
+        const fs::path to = fs::path(path_) / relative;
+        const std::string where = relative.generic_string();
+        if (it->is_symlink()) {
+            fs::copy_symlink(it->path(), to);
+        } else if (it->is_directory()) {
+            fs::create_directory(to);
+        } else if (where.rfind("drive_c/windows/system32/", 0) == 0 ||
+                   where.rfind("drive_c/windows/winsxs/", 0) == 0) {
+            fs::create_hard_link(it->path(), to);
+        } else {
+            fs::copy_file(it->path(), to);
+        }
+    }
 }
 
 WinePrefix::~WinePrefix()

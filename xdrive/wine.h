@@ -22,10 +22,9 @@ class WinePrefix
     static void create(const std::string &path,
                        std::chrono::milliseconds timeout);
 
-    // A private copy of a prefix that create() made: hard links, so that it
-    // is there at once and costs no room (Wine replaces the registry files
-    // it saves, and writes no other file in place). The destructor ends its
-    // programs and removes it.
+    // A private copy of a prefix that create() made, with the system's
+    // libraries hard-linked, so that it is there at once and costs little
+    // room. The destructor ends its programs and removes it.
     explicit WinePrefix(const std::string &made);
     ~WinePrefix();
     WinePrefix(const WinePrefix &) = delete;
