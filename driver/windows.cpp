@@ -89,8 +89,11 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
     for (const auto &[name, value] : options.env) {
         env[name] = value;
     }
+    xdrive::ProcessOptions started;
+    started.terminal = options.from_terminal;
+    started.controlling_terminal = options.from_terminal;
     process_ = std::make_unique<xdrive::Process>(
-        xdrive::WinePrefix::command({exe}), env);
+        xdrive::WinePrefix::command({exe}), env, started);
 }
 
 Window WindowsOstrel::window()
@@ -247,6 +250,11 @@ Step WindowsOstrel::wait_held()
 void WindowsOstrel::go_on()
 {
     hold_.reset();
+}
+
+void WindowsOstrel::type_in_terminal(const std::string &text)
+{
+    process_->type(text);
 }
 
 std::optional<std::string>

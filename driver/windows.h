@@ -53,6 +53,9 @@ struct WindowsOptions {
     // go_on(): the program's folder gets the SDL.dll stand-in of
     // sdl_hold_windows.c, with the real library beside it as SDL_real.dll.
     std::optional<long> hold_after_flip;
+    // Started from a terminal whose Ctrl+C Wine gives the program as a
+    // console's (CTRL_C_EVENT).
+    bool from_terminal = false;
 };
 
 // The Windows program under Wine, on an X server and in a Wine prefix of
@@ -109,6 +112,9 @@ class WindowsOstrel
     // With options.hold_after_flip: the program holds there; and goes on.
     Step wait_held();
     void go_on();
+
+    // With options.from_terminal: what a person types there.
+    void type_in_terminal(const std::string &text);
 
     // SDL's stdout.txt or stderr.txt beside the .exe; nullopt when absent.
     std::optional<std::string> shim_file(const std::string &name) const;

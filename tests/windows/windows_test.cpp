@@ -260,6 +260,50 @@ TEST_P(CloseInThePass, IsActedOnAtTheDoneLine)
 INSTANTIATE_TEST_SUITE_P(Wine, CloseInThePass,
                          testing::Values(desktops[0], openbox), ByName());
 
+// Ctrl+C from the console ends the run at once, whatever it waits for; at
+// the prompt SDL would have made a close request of it, which the prompt
+// drops. Started from a terminal, Wine gives the program its Ctrl+C as a
+// console's, and passes on the low byte of Windows' status for it,
+// STATUS_CONTROL_C_EXIT (0xC000013A).
+struct Interrupt {
+    const char *name;
+    Where where;
+};
+
+void PrintTo(const Interrupt &i, std::ostream *os)
+{
+    *os << i.name;
+}
+
+const Interrupt interrupts[] = {
+    {"at_prompt", Where::prompt},
+    {"at_done_line", Where::done},
+};
+
+class CtrlC : public testing::TestWithParam<Interrupt>, protected WineFixture
+{
+};
+
+TEST_P(CtrlC, EndsTheRunAtOnce)
+{
+    start(openbox);
+    UnpackedZip zip;
+    WindowsOptions options;
+    options.from_terminal = true;
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    if (GetParam().where == Where::done) {
+        ASSERT_TRUE(ok(ostrel.finish_board()));
+    }
+    ostrel.type_in_terminal("\x03");
+    ASSERT_TRUE(ostrel.process().wait_for_exit(exit_timeout)) << "the run ends";
+    EXPECT_EQ(ostrel.process().exit_code(), 0x3a)
+        << ostrel.process().describe_status();
+    EXPECT_FALSE(x->find_window("Ostrel")) << "its window is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, CtrlC, testing::ValuesIn(interrupts), ByName());
+
 // Where the error line goes when the window cannot be opened, by how the
 // program was started; it always exits 1 and draws nothing.
 struct NoWindow {
