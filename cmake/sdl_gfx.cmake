@@ -12,7 +12,8 @@ if(NOT TARGET PkgConfig::SDL)
     target_link_options(PkgConfig::SDL INTERFACE -sUSE_SDL=1)
   else()
     message(FATAL_ERROR "no SDL 1.2 for ${CMAKE_SYSTEM_NAME} here; on Linux "
-                        "it comes from pkg-config")
+                        "it comes from pkg-config, for Windows from "
+                        "cmake/sdl_mingw.cmake")
   endif()
 endif()
 
@@ -29,4 +30,5 @@ target_link_libraries(ostrel_sdl_gfx PUBLIC PkgConfig::SDL)
 # Not our code: built as its authors wrote it, without our warnings.
 set_target_properties(ostrel_sdl_gfx PROPERTIES C_STANDARD 99)
 target_compile_options(ostrel_sdl_gfx PRIVATE -w)
+set_target_properties(ostrel_sdl_gfx PROPERTIES OUTPUT_NAME SDL_gfx)
 add_library(PkgConfig::SDL_GFX ALIAS ostrel_sdl_gfx)

@@ -22,10 +22,12 @@ set(ostrel_SDL_repository https://github.com/libsdl-org/SDL-1.2.git)
 set(ostrel_SDL_commit 1af51022b4e951bf10b8c9429ba5888e70c2782f)
 set(ostrel_SDL_sha256
     37674f00b8aa967b559d8d60b442119cc90a7edd9c4a7d6cf6a22aeb0ae8404a)
+set(ostrel_SDL_marker include/SDL.h) # a file every tree of it has
 set(ostrel_SDL_GFX_repository https://github.com/ferzkopp/SDL_gfx.git)
 set(ostrel_SDL_GFX_commit 4cc9485e8b36fab6126ee390c5746bbe16dcd3e6)
 set(ostrel_SDL_GFX_sha256
     b79440d7d1a61e06afa72ebdddc3db34b115de27ee626cc8b84620884f9aa5a5)
+set(ostrel_SDL_GFX_marker SDL_gfxPrimitives.c)
 
 # ostrel_third_party_source(NAME OUT_DIR_VAR): sets OUT_DIR_VAR to the
 # unpacked source folder of NAME, SDL or SDL_GFX.
@@ -41,7 +43,12 @@ function(ostrel_third_party_source name out_dir_var)
       GIT_TAG ${ostrel_${name}_commit}
       GIT_SHALLOW FALSE)
   elseif(IS_DIRECTORY "${given}")
-    set(${out_dir_var} "${given}" PARENT_SCOPE)
+    get_filename_component(dir "${given}" ABSOLUTE)
+    if(NOT EXISTS "${dir}/${ostrel_${name}_marker}")
+      message(FATAL_ERROR "OSTREL_${name}_SOURCE: ${dir} holds no "
+                          "${ostrel_${name}_marker}; is it that library?")
+    endif()
+    set(${out_dir_var} "${dir}" PARENT_SCOPE)
     return()
   elseif(EXISTS "${given}")
     # Checked here as well as by FetchContent, to name the variable.
@@ -51,8 +58,9 @@ function(ostrel_third_party_source name out_dir_var)
                           "not ${ostrel_${name}_sha256} of commit "
                           "${ostrel_${name}_commit}")
     endif()
+    get_filename_component(archive "${given}" ABSOLUTE)
     FetchContent_Declare(${content}
-      URL "${given}"
+      URL "${archive}"
       URL_HASH SHA256=${ostrel_${name}_sha256})
   else()
     message(FATAL_ERROR "OSTREL_${name}_SOURCE: no such archive or folder: "

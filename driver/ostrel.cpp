@@ -97,6 +97,46 @@ Step clean_end(const xdrive::Process &program)
     return {};
 }
 
+Step wait_for_picture(xdrive::XServer &x, Window w,
+                      const xdrive::Image &expected,
+                      std::chrono::milliseconds timeout)
+{
+    std::optional<std::string> diff;
+    xdrive::Image shown;
+    xdrive::wait_until(
+        [&] {
+            shown = x.capture(w);
+            diff = xdrive::first_difference(shown, expected);
+            return !diff;
+        },
+        timeout);
+    if (!diff) {
+        return {};
+    }
+    return {*diff, Mismatch{shown, expected}};
+}
+
+Step wait_for_status(xdrive::XServer &x, Window w, const std::string &text,
+                     std::chrono::milliseconds timeout)
+{
+    const xdrive::Image expected = status_picture(text);
+    std::optional<std::string> diff;
+    xdrive::Image shown;
+    xdrive::wait_until(
+        [&] {
+            shown =
+                x.capture(w, 0, status_top(), expected.width, expected.height);
+            diff = xdrive::first_difference(shown, expected);
+            return !diff;
+        },
+        timeout);
+    if (!diff) {
+        return {};
+    }
+    return {"status line \"" + text + "\" not shown: " + *diff,
+            Mismatch{shown, expected}};
+}
+
 Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
                const OstrelOptions &options)
     : x_(x), runtime_(std::move(runtime))
@@ -144,40 +184,13 @@ xdrive::Image Ostrel::picture()
 Step Ostrel::wait_for_picture(const xdrive::Image &expected,
                               std::chrono::milliseconds timeout)
 {
-    std::optional<std::string> diff;
-    xdrive::Image shown;
-    xdrive::wait_until(
-        [&] {
-            shown = picture();
-            diff = xdrive::first_difference(shown, expected);
-            return !diff;
-        },
-        timeout);
-    if (!diff) {
-        return {};
-    }
-    return {*diff, Mismatch{shown, expected}};
+    return driver::wait_for_picture(x_, window(), expected, timeout);
 }
 
 Step Ostrel::wait_for_status(const std::string &text,
                              std::chrono::milliseconds timeout)
 {
-    const xdrive::Image expected = status_picture(text);
-    std::optional<std::string> diff;
-    xdrive::Image shown;
-    xdrive::wait_until(
-        [&] {
-            shown = x_.capture(window(), 0, status_top(), expected.width,
-                               expected.height);
-            diff = xdrive::first_difference(shown, expected);
-            return !diff;
-        },
-        timeout);
-    if (!diff) {
-        return {};
-    }
-    return {"status line \"" + text + "\" not shown: " + *diff,
-            Mismatch{shown, expected}};
+    return driver::wait_for_status(x_, window(), text, timeout);
 }
 
 void Ostrel::press(KeySym key, const std::vector<KeySym> &modifiers)

@@ -62,6 +62,14 @@ Step wait_waiting(xdrive::Process &program, const std::string &trace_path,
 // A program that has ended did so with status 0 and wrote nothing.
 Step clean_end(const xdrive::Process &program);
 
+// Polls until the window shows the picture, or its status line reads the
+// text exactly.
+Step wait_for_picture(xdrive::XServer &x, Window w,
+                      const xdrive::Image &expected,
+                      std::chrono::milliseconds timeout);
+Step wait_for_status(xdrive::XServer &x, Window w, const std::string &text,
+                     std::chrono::milliseconds timeout);
+
 struct OstrelOptions {
     // On top of the runtime's and the display's.
     xdrive::EnvChanges env;

@@ -1,5 +1,5 @@
-// Linux and the other systems with POSIX signals, where SDL's own calls do
-// all the run needs.
+// Linux and the other systems with POSIX signals; SDL's own calls do the
+// rest (platform_sdl.cpp).
 
 #include "platform.h"
 
@@ -47,33 +47,4 @@ void Terminal_keep(bool driver_chosen)
 void Error_report(const char *line)
 {
     std::fputs(line, stderr);
-}
-
-int Event_wait(SDL_Event *ev)
-{
-    return SDL_WaitEvent(ev);
-}
-
-bool Event_queued(SDL_EventType type)
-{
-    SDL_Event ev{};
-    return SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_EVENTMASK(type)) >= 1;
-}
-
-bool Event_take(SDL_Event *ev, SDL_EventType type)
-{
-    return SDL_PeepEvents(ev, 1, SDL_GETEVENT, SDL_EVENTMASK(type)) == 1;
-}
-
-// SDL_Flip has put the cell on the screen already.
-void Frame_show() {}
-
-SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
-{
-    return SDL_AddTimer(ms, callback, nullptr);
-}
-
-void Timer_remove(SDL_TimerID id)
-{
-    SDL_RemoveTimer(id);
 }

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,8 +120,12 @@ Process::Process(const std::vector<std::string> &argv, const EnvChanges &env,
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    // Opened by the leader of a new session, the terminal becomes the
+    // session's controlling one.
+    const bool controlling = options.terminal && options.controlling_terminal;
     posix_spawn_file_actions_addopen(&actions, 0, terminal_path.c_str(),
-                                     O_RDWR | O_NOCTTY, 0);
+                                     controlling ? O_RDWR : O_RDWR | O_NOCTTY,
+                                     0);
     if (options.terminal) {
         posix_spawn_file_actions_adddup2(&actions, 0, 1);
     } else {
@@ -132,8 +137,14 @@ Process::Process(const std::vector<std::string> &argv, const EnvChanges &env,
     if (options.passfd) {
         posix_spawn_file_actions_adddup2(&actions, *options.passfd, 3);
     }
-    const int rc = posix_spawnp(&pid_, argp[0], &actions, nullptr, argp.data(),
-                                envp.data());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (controlling) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
+    const int rc = posix_spawnp(&pid_, argp[0], &actions, &attributes,
+                                argp.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         if (terminal_ >= 0) {
@@ -144,9 +155,23 @@ Process::Process(const std::vector<std::string> &argv, const EnvChanges &env,
     if (terminal_ >= 0) {
         // Read all along, so that a child writing much never blocks; the
         // read fails once the last holder of the other side has closed it.
+        // Processes the child started may hold it on (Wine's services do),
+        // so once the child has ended, a quiet terminal is taken as its end.
         terminal_reader_ = std::thread([this] {
             char buf[4096];
             for (;;) {
+                const bool child_ended = reaped_;
+                pollfd p{terminal_, POLLIN, 0};
+                const int ready = poll(&p, 1, 50);
+                if (ready < 0 && errno == EINTR) {
+                    continue;
+                }
+                if (ready == 0) {
+                    if (child_ended) {
+                        return;
+                    }
+                    continue;
+                }
                 const ssize_t n = ::read(terminal_, buf, sizeof buf);
                 if (n > 0) {
                     terminal_text_.append(buf, static_cast<std::size_t>(n));
@@ -185,6 +210,7 @@ bool Process::reap(bool block)
     if (r == pid_) {
         ended_ = true;
         status_ = status;
+        reaped_ = true;
     }
     return ended_;
 }
@@ -295,6 +321,22 @@ std::string Process::terminal_output()
         terminal_reader_.join();
     }
     return terminal_text_;
+}
+
+void Process::type(const std::string &text)
+{
+    if (terminal_ < 0) {
+        throw std::logic_error("typing into a child without a terminal");
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n =
+            ::write(terminal_, text.data() + done, text.size() - done);
+        if (n < 0 && errno != EINTR) {
+            throw system_error("typing into the terminal", errno);
+        }
+        done += n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
 }
 
 } // namespace xdrive

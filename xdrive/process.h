@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -43,6 +44,9 @@ struct ProcessOptions {
     // Standard input and output on a pseudo-terminal, as from a terminal
     // emulator; what the child writes there is kept (terminal_output()).
     bool terminal = false;
+    // With a terminal: in a session of its own, whose controlling terminal
+    // it is, so that Ctrl+C typed there interrupts the child as in a shell.
+    bool controlling_terminal = false;
 };
 
 // A child process whose standard output and error go to files of its own.
@@ -83,12 +87,17 @@ class Process
     std::string err() const;
     // With a terminal: all the child wrote to it, once it has ended.
     std::string terminal_output();
+    // With a terminal: what a person types there, control characters (such
+    // as Ctrl+C, "\x03", which interrupts a child whose controlling
+    // terminal it is) included.
+    void type(const std::string &text);
 
   private:
     bool reap(bool block);
 
     pid_t pid_ = -1;
     bool ended_ = false;
+    std::atomic<bool> reaped_{false}; // ended_, for the terminal's reader
     int status_ = 0;
     TempFile out_{"out"};
     TempFile err_{"err"};

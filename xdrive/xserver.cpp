@@ -297,6 +297,13 @@ Image XServer::capture(Window w, int left, int top, int width, int height)
     if (x == nullptr) {
         return {};
     }
+    if (x->red_mask == 0 && x->green_mask == 0 && x->blue_mask == 0) {
+        // A pixmap has no visual of its own; ours are the screen's.
+        const Visual *visual = DefaultVisual(display_, DefaultScreen(display_));
+        x->red_mask = visual->red_mask;
+        x->green_mask = visual->green_mask;
+        x->blue_mask = visual->blue_mask;
+    }
     Image image(width, height);
     const auto channel = [](unsigned long pixel, unsigned long mask) {
         if (mask == 0) {

@@ -56,7 +56,8 @@ class XServer
     std::pair<std::string, std::string> wm_class(Window w);
     // Width and height of a window.
     std::pair<int, int> size(Window w);
-    // What the window shows, as the server has it.
+    // What the window shows, as the server has it; the second also reads a
+    // pixmap of the screen's depth.
     Image capture(Window w);
     Image capture(Window w, int left, int top, int width, int height);
 

@@ -1,0 +1,40 @@
+# SDL 1.2 cross-built for Windows from its sources with its own configure
+# script (windib and directx video, Windows threads and timers), as the
+# target that pkg-config gives on Linux: PkgConfig::SDL. SDL.dll is copied
+# beside the program; the program links SDL's main-entry shim (SDLmain),
+# which calls its main() from WinMain. Built once per build tree, in
+# sdl/; later builds find it done.
+include_guard(GLOBAL)
+include(ExternalProject)
+include(${CMAKE_CURRENT_LIST_DIR}/third_party.cmake)
+enable_language(C)
+ostrel_third_party_source(SDL ostrel_sdl_dir)
+set(prefix ${PROJECT_BINARY_DIR}/sdl)
+cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+find_program(OSTREL_MAKE NAMES make gmake REQUIRED
+  DOC "GNU make, for SDL's own build")
+ExternalProject_Add(ostrel_sdl_build
+  SOURCE_DIR ${ostrel_sdl_dir}
+  PREFIX ${PROJECT_BINARY_DIR}/sdl-build
+  INSTALL_DIR ${prefix}
+  # Built outside the source folder, which may be read-only.
+  CONFIGURE_COMMAND <SOURCE_DIR>/configure --host=${OSTREL_MINGW_HOST}
+    --prefix=<INSTALL_DIR> --disable-static CC=${CMAKE_C_COMPILER}
+    CFLAGS=-O2
+  BUILD_COMMAND ${OSTREL_MAKE} -j${jobs}
+  INSTALL_COMMAND ${OSTREL_MAKE} install
+  BUILD_BYPRODUCTS ${prefix}/bin/SDL.dll ${prefix}/lib/libSDL.dll.a
+                   ${prefix}/lib/libSDLmain.a
+  LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE LOG_OUTPUT_ON_FAILURE TRUE)
+file(MAKE_DIRECTORY ${prefix}/include/SDL)
+
+add_library(ostrel_sdl INTERFACE)
+target_include_directories(ostrel_sdl SYSTEM INTERFACE ${prefix}/include/SDL)
+# What sdl-config --libs says: the shim, then SDL, as a windowed program.
+target_link_libraries(ostrel_sdl INTERFACE
+  mingw32 ${prefix}/lib/libSDLmain.a ${prefix}/lib/libSDL.dll.a)
+target_link_options(ostrel_sdl INTERFACE -mwindows)
+add_dependencies(ostrel_sdl ostrel_sdl_build)
+add_library(PkgConfig::SDL ALIAS ostrel_sdl)
+set(OSTREL_SDL_DLL ${prefix}/bin/SDL.dll)
+set(OSTREL_SDL_LICENSE ${ostrel_sdl_dir}/COPYING)

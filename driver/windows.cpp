@@ -1,0 +1,273 @@
+#include "windows.h"
+
+#include "driver/screen.h"
+#include "xdrive/wait.h"
+
+#include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace ostrel::driver
+{
+
+std::string windows_zip()
+{
+    return OSTREL_WINDOWS_ZIP;
+}
+
+std::string windows_installer()
+{
+    return OSTREL_WINDOWS_INSTALLER;
+}
+
+std::string wine_prefix_made()
+{
+    return OSTREL_WINE_PREFIX;
+}
+
+UnpackedZip::UnpackedZip()
+{
+    const char *dir = std::getenv("TMPDIR");
+    top_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+           "/ostrel-zip-XXXXXX";
+    if (mkdtemp(top_.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp: " + top_);
+    }
+    xdrive::Process tar({"cmake", "-E", "chdir", top_, "cmake", "-E", "tar",
+                         "xf", windows_zip()},
+                        {});
+    if (!tar.wait_for_exit(std::chrono::seconds(60)) || tar.exit_code() != 0) {
+        throw std::runtime_error("cannot unpack " + windows_zip() + ": " +
+                                 tar.err());
+    }
+    const std::string name = fs::path(windows_zip()).stem().string();
+    folder_ = top_ + "/" + name;
+}
+
+UnpackedZip::~UnpackedZip()
+{
+    std::error_code ignored;
+    fs::remove_all(top_, ignored);
+}
+
+std::string UnpackedZip::exe() const
+{
+    return folder_ + "/ostrel.exe";
+}
+
+WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
+                             const xdrive::WinePrefix &prefix,
+                             const std::string &exe,
+                             const WindowsOptions &options)
+    : x_(x), folder_(fs::path(exe).parent_path().string()),
+      hold_after_flip_(options.hold_after_flip)
+{
+    // The environment a user has, on this display.
+    xdrive::EnvChanges env = prefix.env();
+    env["DISPLAY"] = x.name();
+    env["WAYLAND_DISPLAY"] = std::nullopt;
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["SDL_STDIO_REDIRECT"] = std::nullopt;
+    if (hold_after_flip_) {
+        const fs::path folder(folder_);
+        fs::rename(folder / "SDL.dll", folder / "SDL_real.dll");
+        fs::copy_file(OSTREL_SDL_HOLD_DLL, folder / "SDL.dll");
+        trace_ = std::make_unique<xdrive::TempFile>("hold-trace");
+        hold_ = std::make_unique<xdrive::TempFile>("hold");
+        env["OSTREL_HOLD_FLIP"] = std::to_string(*hold_after_flip_);
+        env["OSTREL_TRACE"] = xdrive::WinePrefix::windows_path(trace_->path());
+        env["OSTREL_HOLD_FILE"] =
+            xdrive::WinePrefix::windows_path(hold_->path());
+    }
+    for (const auto &[name, value] : options.env) {
+        env[name] = value;
+    }
+    xdrive::ProcessOptions started;
+    started.terminal = options.from_terminal;
+    started.controlling_terminal = options.from_terminal;
+    process_ = std::make_unique<xdrive::Process>(
+        xdrive::WinePrefix::command({exe}), env, started);
+}
+
+Window WindowsOstrel::window()
+{
+    if (!window_) {
+        xdrive::wait_until(
+            [&] {
+                window_ = x_.find_window("Ostrel");
+                return window_.has_value() || !process_->running();
+            },
+            window_timeout);
+        if (!window_) {
+            throw std::runtime_error(
+                "no window titled Ostrel appeared; the program is " +
+                process_->describe_status() + ", stderr: " + process_->err());
+        }
+    }
+    return *window_;
+}
+
+xdrive::Image WindowsOstrel::picture()
+{
+    return x_.capture(window());
+}
+
+void WindowsOstrel::keep_picture()
+{
+    kept_ = std::make_unique<xdrive::KeptPicture>(x_, window());
+}
+
+xdrive::Image WindowsOstrel::last_picture()
+{
+    if (!kept_) {
+        throw std::logic_error("no picture was kept");
+    }
+    return kept_->picture();
+}
+
+Step WindowsOstrel::wait_for_picture(const xdrive::Image &expected,
+                                     std::chrono::milliseconds timeout)
+{
+    return driver::wait_for_picture(x_, window(), expected, timeout);
+}
+
+void WindowsOstrel::press(KeySym key, const std::vector<KeySym> &modifiers)
+{
+    x_.focus(window());
+    x_.press_key(key, modifiers);
+}
+
+void WindowsOstrel::request_close()
+{
+    x_.request_close(window());
+}
+
+Step WindowsOstrel::settle(const xdrive::Image &shown)
+{
+    // More than the events that one key, a focus change and a pointer
+    // motion put into SDL's queue.
+    constexpr int repaints = 8;
+    for (int k = 0; k < repaints; k++) {
+        // A colour the program never draws shows what is not repainted.
+        x_.uncover(x_.cover(window(), 0xff00ff));
+        const Step back = wait_for_picture(shown, window_timeout);
+        if (!process_->running()) {
+            return {"the program ended (" + process_->describe_status() +
+                    ") instead of going on"};
+        }
+        if (!back) {
+            return {"repaint " + std::to_string(k + 1) +
+                        " of the window: " + back.why,
+                    back.pictures};
+        }
+    }
+    return {};
+}
+
+Step WindowsOstrel::reach_prompt()
+{
+    window();
+    const Step shown = wait_for_picture(prompt_picture(), window_timeout);
+    return {shown ? "" : "the prompt on black: " + shown.why, shown.pictures};
+}
+
+Step WindowsOstrel::finish_board()
+{
+    press(XK_Return);
+    return wait_for_status(x_, window(), done_text(), board_timeout);
+}
+
+Step WindowsOstrel::expect_clean_exit()
+{
+    if (!process_->wait_for_exit(exit_timeout)) {
+        return {"the program did not end"};
+    }
+    Step end = clean_end(*process_);
+    if (!end) {
+        return end;
+    }
+    const std::array<std::string, 2> names = {"stdout.txt", "stderr.txt"};
+    const auto left =
+        std::find_if(names.begin(), names.end(), [&](const std::string &n) {
+            return shim_file(n).has_value();
+        });
+    if (left != names.end()) {
+        return {*left + " is left beside the .exe: \"" + *shim_file(*left) +
+                "\""};
+    }
+    return {};
+}
+
+Step WindowsOstrel::close_and_expect_clean_exit()
+{
+    keep_picture();
+    request_close();
+    return expect_clean_exit();
+}
+
+Step WindowsOstrel::stop()
+{
+    process_->signal(SIGSTOP);
+    if (!xdrive::wait_until([&] { return process_->stopped(); },
+                            window_timeout)) {
+        return {"the program did not stop; it is " +
+                process_->describe_status()};
+    }
+    return {};
+}
+
+void WindowsOstrel::resume()
+{
+    process_->signal(SIGCONT);
+}
+
+Step WindowsOstrel::wait_held()
+{
+    if (!trace_) {
+        throw std::logic_error("a run started without a hold");
+    }
+    const std::string held = "held " + std::to_string(*hold_after_flip_) + "\n";
+    const bool reached = xdrive::wait_until(
+        [&] { return !process_->running() || trace_->read() == held; },
+        board_timeout);
+    if (!process_->running()) {
+        return {"the program ended (" + process_->describe_status() +
+                ") before it was held"};
+    }
+    return {reached ? ""
+                    : "the program was not held after flip " +
+                          std::to_string(*hold_after_flip_) +
+                          "; its trace: \"" + trace_->read() + "\""};
+}
+
+void WindowsOstrel::go_on()
+{
+    hold_.reset();
+}
+
+void WindowsOstrel::type_in_terminal(const std::string &text)
+{
+    process_->type(text);
+}
+
+std::optional<std::string>
+WindowsOstrel::shim_file(const std::string &name) const
+{
+    const fs::path path = fs::path(folder_) / name;
+    if (!fs::exists(path)) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace ostrel::driver

@@ -1,0 +1,135 @@
+#ifndef OSTREL_DRIVER_WINDOWS_H
+#define OSTREL_DRIVER_WINDOWS_H
+
+#include "driver/ostrel.h"
+#include "xdrive/image.h"
+#include "xdrive/kept_picture.h"
+#include "xdrive/process.h"
+#include "xdrive/wine.h"
+#include "xdrive/xserver.h"
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ostrel::driver
+{
+
+// The Windows program's packages, from the Windows build the tests were
+// configured with, and the prefix made for the run.
+std::string windows_zip();
+std::string windows_installer();
+std::string wine_prefix_made();
+
+// The ZIP unpacked into a folder of the caller's own, as a user unpacks it;
+// removed with this object.
+class UnpackedZip
+{
+  public:
+    UnpackedZip();
+    ~UnpackedZip();
+    UnpackedZip(const UnpackedZip &) = delete;
+    UnpackedZip &operator=(const UnpackedZip &) = delete;
+
+    // The folder the ZIP holds, with ostrel.exe in it.
+    const std::string &folder() const
+    {
+        return folder_;
+    }
+    std::string exe() const;
+
+  private:
+    std::string top_;
+    std::string folder_;
+};
+
+struct WindowsOptions {
+    // On top of the prefix's and the display's.
+    xdrive::EnvChanges env;
+    // Holds the program after this many flips, the prompt's the first, until
+    // go_on(): the program's folder gets the SDL.dll stand-in of
+    // sdl_hold_windows.c, with the real library beside it as SDL_real.dll.
+    std::optional<long> hold_after_flip;
+    // Started from a terminal whose Ctrl+C Wine gives the program as a
+    // console's (CTRL_C_EVENT).
+    bool from_terminal = false;
+};
+
+// The Windows program under Wine, on an X server and in a Wine prefix of
+// the caller's, and what a person sees of it and does with its window. A
+// Windows program loads no preloaded Linux library, so there is no trace of
+// its SDL calls: what is seen is its window (pictures, title, size, the
+// last picture before it closed), the files SDL's main-entry shim writes
+// beside the .exe, and the process (running, stopped, its exit status).
+class WindowsOstrel
+{
+  public:
+    WindowsOstrel(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
+                  const std::string &exe, const WindowsOptions &options = {});
+
+    xdrive::Process &process()
+    {
+        return *process_;
+    }
+    // The program's window, waited for until it is mapped; throws when it
+    // does not appear.
+    Window window();
+    xdrive::Image picture();
+    // From now on the window's last picture is kept; for a window that
+    // keeps its size and stays mapped until it closes.
+    void keep_picture();
+    // What the window showed last, also once the program has closed it.
+    xdrive::Image last_picture();
+
+    Step wait_for_picture(const xdrive::Image &expected,
+                          std::chrono::milliseconds timeout);
+    void press(KeySym key, const std::vector<KeySym> &modifiers = {});
+    void request_close();
+
+    // The program has taken everything given to it before, and its window
+    // shows this picture still: covered and uncovered, the window is
+    // repainted only while the program asks SDL for events, one event a
+    // time, so a run of repaints takes all that was queued before them.
+    Step settle(const xdrive::Image &shown);
+
+    // The run's steps as a person takes them: the window shows the prompt;
+    // Return, then the finished board under the done line.
+    Step reach_prompt();
+    Step finish_board();
+    // Ends with status 0, no output and no stdout.txt or stderr.txt left
+    // beside the .exe.
+    Step expect_clean_exit();
+    // Keeps the picture, then asks the window to close.
+    Step close_and_expect_clean_exit();
+
+    // Wine runs the Windows process as a Unix one, which stops and goes
+    // on as any does.
+    Step stop();
+    void resume();
+    // With options.hold_after_flip: the program holds there; and goes on.
+    Step wait_held();
+    void go_on();
+
+    // With options.from_terminal: what a person types there.
+    void type_in_terminal(const std::string &text);
+
+    // SDL's stdout.txt or stderr.txt beside the .exe; nullopt when absent.
+    std::optional<std::string> shim_file(const std::string &name) const;
+
+  private:
+    xdrive::XServer &x_;
+    std::string folder_;
+    std::unique_ptr<xdrive::Process> process_;
+    std::optional<Window> window_;
+    std::unique_ptr<xdrive::KeptPicture> kept_;
+    std::optional<long> hold_after_flip_;
+    std::unique_ptr<xdrive::TempFile> trace_;
+    std::unique_ptr<xdrive::TempFile> hold_;
+};
+
+} // namespace ostrel::driver
+
+#endif

@@ -1,0 +1,510 @@
+// The Windows program as a Windows user has it, unpacked from its ZIP or
+// installed by its installer, run under Wine on an X server of each test's
+// own, with no window manager, openbox or twm; driven with real key events
+// and close requests. Its window, its pictures, the files SDL's main-entry
+// shim writes beside it and its exit status are what is seen.
+
+#include "fixture.h"
+
+#include "board.h"
+#include "driver/screen.h"
+#include "driver/windows.h"
+#include "expected.h"
+#include "xdrive/window_manager.h"
+#include "xdrive/wine.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+namespace ostrel::tests
+{
+namespace
+{
+
+namespace fs = std::filesystem;
+using namespace ostrel::driver;
+using xdrive::Image;
+
+const std::string error_line = "Error while opening the SDL window!";
+
+// Names a case by its name field.
+struct ByName {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case> &info) const
+    {
+        return info.param.name;
+    }
+};
+
+struct Desktop {
+    const char *name;
+    const char *window_manager; // empty: none
+};
+
+void PrintTo(const Desktop &d, std::ostream *os)
+{
+    *os << d.name;
+}
+
+const Desktop desktops[] = {
+    {"no_wm", ""}, {"openbox", "openbox"}, {"twm", "twm"}};
+const Desktop openbox = desktops[1];
+
+// An X server, maybe a window manager, and a Wine prefix of the test's own.
+class WineFixture
+{
+  protected:
+    void start(const Desktop &desktop)
+    {
+        x = std::make_unique<xdrive::XServer>(server_options());
+        if (*desktop.window_manager != '\0') {
+            wm = std::make_unique<xdrive::WindowManager>(
+                *x, desktop.window_manager);
+        }
+        prefix = std::make_unique<xdrive::WinePrefix>(wine_prefix_made());
+    }
+
+    // What a Windows program other than Ostrel is run with: the prefix,
+    // on the test's desktop.
+    xdrive::EnvChanges desktop_env() const
+    {
+        xdrive::EnvChanges env = prefix->env();
+        env["DISPLAY"] = x->name();
+        return env;
+    }
+
+    // Declared so that the program goes first, then its prefix, then the
+    // window manager and the server.
+    std::unique_ptr<xdrive::XServer> x;
+    std::unique_ptr<xdrive::WindowManager> wm;
+    std::unique_ptr<xdrive::WinePrefix> prefix;
+};
+
+// The program unpacked from the ZIP and at its prompt, on that desktop.
+template <typename Param>
+class ZipRun : public testing::TestWithParam<Param>, protected WineFixture
+{
+  protected:
+    virtual const Desktop &desktop() const = 0;
+
+    void SetUp() override
+    {
+        start(desktop());
+        ostrel = std::make_unique<WindowsOstrel>(*x, *prefix, zip.exe());
+        ASSERT_TRUE(ok(ostrel->reach_prompt()));
+    }
+
+    void TearDown() override
+    {
+        ostrel.reset();
+    }
+
+    UnpackedZip zip;
+    std::unique_ptr<WindowsOstrel> ostrel;
+};
+
+class OnDesktop : public ZipRun<Desktop>
+{
+  protected:
+    const Desktop &desktop() const override
+    {
+        return GetParam();
+    }
+};
+
+TEST_P(OnDesktop, OneWindowTitledOstrelWithTheBoardsClientArea)
+{
+    const ::Window w = ostrel->window();
+    EXPECT_EQ(x->wm_name(w), "Ostrel") << "window title";
+    EXPECT_EQ(x->net_wm_name(w), "Ostrel") << "window title, UTF-8";
+    const auto [width, height] = x->size(w);
+    EXPECT_EQ(width, squarecount * squaresize + 1) << "client area width";
+    EXPECT_EQ(height, squarecount * squaresize + 10) << "client area height";
+    if (squarecount == 20 && squaresize == 40) {
+        EXPECT_EQ(x->size(w), std::make_pair(801, 810));
+    }
+}
+
+TEST_P(OnDesktop, PromptAndFinishedBoardArePixelExactAndACloseEndsTheRun)
+{
+    EXPECT_TRUE(same_picture(ostrel->picture(), prompt_picture()))
+        << "the prompt, centred on black";
+    ASSERT_TRUE(ok(ostrel->finish_board()));
+    EXPECT_TRUE(
+        ok(ostrel->wait_for_picture(expected::done_picture(), window_timeout)))
+        << "the finished board and the done line";
+    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+    EXPECT_TRUE(same_picture(ostrel->last_picture(), expected::done_picture()))
+        << "nothing drawn after the done line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, OnDesktop, testing::ValuesIn(desktops),
+                         ByName());
+
+// SDL's other video driver on Windows, chosen as a user chooses it.
+class DirectX : public testing::Test, protected WineFixture
+{
+};
+
+TEST_F(DirectX, PromptAndFinishedBoardArePixelExact)
+{
+    start(openbox);
+    UnpackedZip zip;
+    WindowsOptions options;
+    options.env = {{"SDL_VIDEODRIVER", "directx"}};
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    ASSERT_TRUE(ok(ostrel.finish_board()));
+    EXPECT_TRUE(
+        ok(ostrel.wait_for_picture(expected::done_picture(), window_timeout)));
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+}
+
+// What a user gives that does not end the phase it is given in.
+struct Given {
+    const char *name;
+    Where where;
+    void (*give)(WindowsOstrel &);
+};
+
+void PrintTo(const Given &g, std::ostream *os)
+{
+    *os << g.name;
+}
+
+const Given givens[] = {
+    {"escape_at_prompt", Where::prompt,
+     [](WindowsOstrel &o) { o.press(XK_Escape); }},
+    {"space_at_prompt", Where::prompt,
+     [](WindowsOstrel &o) { o.press(XK_space); }},
+    {"keypad_enter_at_prompt", Where::prompt,
+     [](WindowsOstrel &o) { o.press(XK_KP_Enter); }},
+    {"close_at_prompt", Where::prompt,
+     [](WindowsOstrel &o) { o.request_close(); }},
+    {"escape_at_done_line", Where::done,
+     [](WindowsOstrel &o) { o.press(XK_Escape); }},
+    {"return_at_done_line", Where::done,
+     [](WindowsOstrel &o) { o.press(XK_Return); }},
+    {"keypad_enter_at_done_line", Where::done,
+     [](WindowsOstrel &o) { o.press(XK_KP_Enter); }},
+};
+
+class Ignored : public ZipRun<Given>
+{
+  protected:
+    const Desktop &desktop() const override
+    {
+        return openbox;
+    }
+};
+
+TEST_P(Ignored, IsTakenAndDroppedAndTheRunGoesOn)
+{
+    const Given &given = GetParam();
+    Image shown = prompt_picture();
+    if (given.where == Where::done) {
+        ASSERT_TRUE(ok(ostrel->finish_board()));
+        shown = expected::done_picture();
+    }
+    // What focusing the window queues is taken first.
+    x->focus(ostrel->window());
+    ASSERT_TRUE(ok(ostrel->settle(shown)));
+
+    given.give(*ostrel);
+    ASSERT_TRUE(ok(ostrel->settle(shown)))
+        << given.name << " is taken and changes nothing";
+    if (given.where == Where::prompt) {
+        EXPECT_TRUE(ok(ostrel->finish_board())) << "Return still starts it";
+        EXPECT_TRUE(ok(ostrel->wait_for_picture(expected::done_picture(),
+                                                window_timeout)));
+    }
+    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()))
+        << "a close at the done line still ends the run";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
+
+// Held in the pass by the SDL.dll stand-in, after the flip of the middle of
+// the second row, and given the close request there: it waits unread until
+// the done line is on the screen.
+class CloseInThePass : public testing::TestWithParam<Desktop>,
+                       protected WineFixture
+{
+};
+
+TEST_P(CloseInThePass, IsActedOnAtTheDoneLine)
+{
+    start(GetParam());
+    UnpackedZip zip;
+    WindowsOptions options;
+    options.hold_after_flip = 1 + held_cells; // the prompt's flip first
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    ostrel.press(XK_Return);
+    ASSERT_TRUE(ok(ostrel.wait_held()));
+    const Image held = ostrel.picture();
+    EXPECT_FALSE(status_strip(held) == status_picture(done_text()))
+        << "held before the done line";
+    ostrel.keep_picture();
+    ostrel.request_close();
+    ostrel.go_on();
+    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
+        << "the close request ends the run";
+    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
+        << "the window's last picture: the whole board and the done line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, CloseInThePass,
+                         testing::Values(desktops[0], openbox), ByName());
+
+// Ctrl+C from the console ends the run at once, whatever it waits for; at
+// the prompt SDL would have made a close request of it, which the prompt
+// drops. Started from a terminal, Wine gives the program its Ctrl+C as a
+// console's, and passes on the low byte of Windows' status for it,
+// STATUS_CONTROL_C_EXIT (0xC000013A).
+struct Interrupt {
+    const char *name;
+    Where where;
+};
+
+void PrintTo(const Interrupt &i, std::ostream *os)
+{
+    *os << i.name;
+}
+
+const Interrupt interrupts[] = {
+    {"at_prompt", Where::prompt},
+    {"at_done_line", Where::done},
+};
+
+class CtrlC : public testing::TestWithParam<Interrupt>, protected WineFixture
+{
+};
+
+TEST_P(CtrlC, EndsTheRunAtOnce)
+{
+    start(openbox);
+    UnpackedZip zip;
+    WindowsOptions options;
+    options.from_terminal = true;
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    if (GetParam().where == Where::done) {
+        ASSERT_TRUE(ok(ostrel.finish_board()));
+    }
+    ostrel.type_in_terminal("\x03");
+    ASSERT_TRUE(ostrel.process().wait_for_exit(exit_timeout)) << "the run ends";
+    EXPECT_EQ(ostrel.process().exit_code(), 0x3a)
+        << ostrel.process().describe_status();
+    EXPECT_FALSE(x->find_window("Ostrel")) << "its window is gone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, CtrlC, testing::ValuesIn(interrupts), ByName());
+
+// Where the error line goes when the window cannot be opened, by how the
+// program was started; it always exits 1 and draws nothing.
+struct NoWindow {
+    const char *name;
+    bool display;           // an X server, for a message box
+    xdrive::EnvChanges env; // on top of the user's
+    bool from_console;      // started by cmd /c in a terminal
+    bool in_stderr_txt;     // the line in SDL's stderr.txt
+    bool on_standard_error; // the line on the process's standard error
+};
+
+void PrintTo(const NoWindow &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const NoWindow no_windows[] = {
+    // From the desktop, with SDL's files beside the .exe.
+    {"no_display", false, {{"DISPLAY", std::nullopt}}, false, true, false},
+    {"no_display_in_a_console",
+     false,
+     {{"DISPLAY", std::nullopt}},
+     true,
+     true,
+     false},
+    {"no_display_stdio_not_redirected",
+     false,
+     {{"DISPLAY", std::nullopt}, {"SDL_STDIO_REDIRECT", "0"}},
+     false,
+     false,
+     true},
+    // No video driver SDL has; the desktop is there for a message box.
+    {"no_such_video_driver_on_a_desktop",
+     true,
+     {{"SDL_VIDEODRIVER", "none"}},
+     false,
+     true,
+     false},
+};
+
+class NoWindowRun : public testing::TestWithParam<NoWindow>,
+                    protected WineFixture
+{
+};
+
+TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
+{
+    const NoWindow &c = GetParam();
+    start(openbox);
+    UnpackedZip zip;
+    std::vector<std::string> launcher;
+    xdrive::ProcessOptions options;
+    if (c.from_console) {
+        launcher = {"cmd", "/c"};
+        options.terminal = true;
+    }
+    xdrive::EnvChanges env = desktop_env();
+    env["SDL_VIDEODRIVER"] = std::nullopt;
+    env["SDL_STDIO_REDIRECT"] = std::nullopt;
+    for (const auto &[name, value] : c.env) {
+        env[name] = value;
+    }
+    std::vector<std::string> args = launcher;
+    args.push_back(c.from_console ? xdrive::WinePrefix::windows_path(zip.exe())
+                                  : zip.exe());
+    xdrive::Process program(xdrive::WinePrefix::command(args), env, options);
+
+    if (c.display) {
+        std::optional<::Window> box;
+        ASSERT_TRUE(xdrive::wait_until(
+            [&] {
+                box = x->find_window("Ostrel");
+                return box.has_value() || !program.running();
+            },
+            window_timeout));
+        ASSERT_TRUE(program.running())
+            << "a message box waits for the user; the program is "
+            << program.describe_status();
+        const auto [width, height] = x->size(*box);
+        EXPECT_LT(width, window_width()) << "a message box, not the board";
+        EXPECT_LT(height, window_height()) << "a message box, not the board";
+        x->focus(*box);
+        x->press_key(XK_Return);
+    }
+    ASSERT_TRUE(program.wait_for_exit(exit_timeout))
+        << "the program ends, " << program.describe_status();
+    EXPECT_EQ(program.exit_code(), 1) << program.describe_status();
+    EXPECT_FALSE(x->find_window("Ostrel")) << "no window is left";
+
+    const fs::path folder = fs::path(zip.exe()).parent_path();
+    const auto read = [&](const char *name) -> std::optional<std::string> {
+        if (!fs::exists(folder / name)) {
+            return std::nullopt;
+        }
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Windows' text files end their lines in CR LF.
+    const std::string windows_line = error_line + "\r\n";
+    if (c.in_stderr_txt) {
+        EXPECT_EQ(read("stderr.txt"), windows_line) << "SDL's stderr.txt";
+    } else {
+        EXPECT_FALSE(read("stderr.txt")) << "no stderr.txt";
+    }
+    EXPECT_FALSE(read("stdout.txt")) << "nothing on standard output";
+    EXPECT_EQ(program.err(), c.on_standard_error ? windows_line : "")
+        << "the process's standard error";
+    if (c.from_console) {
+        EXPECT_NE(program.terminal_output().find(error_line), std::string::npos)
+            << "the line in the console: " << program.terminal_output();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, NoWindowRun, testing::ValuesIn(no_windows),
+                         ByName());
+
+// The installer, as a user or an administrator's script runs it.
+class Installer : public testing::Test, protected WineFixture
+{
+  protected:
+    // What the prefix's registry holds under the uninstall key, in either
+    // view of it; empty when there is no key.
+    std::string uninstall_entry()
+    {
+        for (const char *view : {"/reg:64", "/reg:32"}) {
+            xdrive::Process reg(
+                xdrive::WinePrefix::command(
+                    {"reg", "query",
+                     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                     "Uninstall\\Ostrel",
+                     view}),
+                desktop_env());
+            if (reg.wait_for_exit(exit_timeout) && reg.exit_code() == 0) {
+                return reg.out();
+            }
+        }
+        return {};
+    }
+
+    // The Start menu entry, wherever the installer put it.
+    std::optional<fs::path> start_menu_entry() const
+    {
+        const fs::recursive_directory_iterator all(prefix->path() + "/drive_c");
+        const auto found = std::find_if(
+            fs::begin(all), fs::end(all), [](const fs::directory_entry &e) {
+                return e.path().filename() == "Ostrel.lnk" &&
+                       e.path().string().find("Start Menu") !=
+                           std::string::npos;
+            });
+        if (found != fs::end(all)) {
+            return found->path();
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
+{
+    start(openbox);
+    xdrive::Process install(
+        xdrive::WinePrefix::command({windows_installer(), "/S"}),
+        desktop_env());
+    ASSERT_TRUE(install.wait_for_exit(board_timeout)) << "the installer ends";
+    ASSERT_EQ(install.exit_code(), 0) << install.describe_status();
+    ASSERT_TRUE(prefix->wait_idle(board_timeout));
+
+    const fs::path installed =
+        prefix->drive_c_path("C:\\Program Files\\Ostrel");
+    for (const char *file : {"ostrel.exe", "SDL.dll", "README.md",
+                             "COPYRIGHT.txt", "licenses/SDL-LGPL-2.1.txt",
+                             "licenses/SDL_gfx-zlib.txt", "Uninstall.exe"}) {
+        EXPECT_TRUE(fs::exists(installed / file)) << file << " installed";
+    }
+    EXPECT_TRUE(start_menu_entry()) << "a Start menu entry";
+    const std::string entry = uninstall_entry();
+    EXPECT_NE(entry.find("Ostrel"), std::string::npos)
+        << "an entry among the installed programs: " << entry;
+    EXPECT_NE(entry.find("ostrel.exe"), std::string::npos)
+        << "with the program's icon: " << entry;
+
+    {
+        WindowsOstrel ostrel(*x, *prefix, (installed / "ostrel.exe").string());
+        ASSERT_TRUE(ok(ostrel.reach_prompt())) << "the installed program";
+        ASSERT_TRUE(ok(ostrel.finish_board()));
+        EXPECT_TRUE(ok(
+            ostrel.wait_for_picture(expected::done_picture(), window_timeout)));
+        EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+    }
+
+    // The uninstaller goes on from a copy of itself and ends later.
+    xdrive::Process uninstall(
+        xdrive::WinePrefix::command(
+            {(installed / "Uninstall.exe").string(), "/S"}),
+        desktop_env());
+    ASSERT_TRUE(uninstall.wait_for_exit(board_timeout));
+    EXPECT_EQ(uninstall.exit_code(), 0) << uninstall.describe_status();
+    ASSERT_TRUE(prefix->wait_idle(board_timeout)) << "the uninstaller ends";
+    EXPECT_FALSE(fs::exists(installed)) << "the program's folder is removed";
+    EXPECT_FALSE(start_menu_entry()) << "the Start menu entry is removed";
+    EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
+}
+
+} // namespace
+} // namespace ostrel::tests

@@ -1,0 +1,140 @@
+#include "wine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace xdrive
+{
+
+namespace
+{
+
+EnvChanges quiet_env(const std::string &prefix)
+{
+    return {{"WINEPREFIX", prefix},
+            {"WINEDEBUG", "-all"},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            {"WINEARCH", std::nullopt}};
+}
+
+// Runs a Wine tool in the prefix to its end.
+void run_to_end(const std::vector<std::string> &argv, const std::string &prefix,
+                std::chrono::milliseconds timeout)
+{
+    EnvChanges env = quiet_env(prefix);
+    // wineboot shows no window; Wine needs no display for it.
+    env["DISPLAY"] = std::nullopt;
+    Process p(argv, env);
+    if (!p.wait_for_exit(timeout)) {
+        throw std::runtime_error(argv.at(0) + " did not end in " + prefix);
+    }
+    if (p.exit_code() != 0) {
+        throw std::runtime_error(argv.at(0) + " failed in " + prefix + " (" +
+                                 p.describe_status() + "): " + p.err());
+    }
+}
+
+} // namespace
+
+void WinePrefix::create(const std::string &path,
+                        std::chrono::milliseconds timeout)
+{
+    fs::remove_all(path);
+    fs::create_directories(fs::path(path).parent_path());
+    run_to_end({"wineboot", "--init"}, path, timeout);
+    // The prefix is written out when its server ends.
+    run_to_end({"wineserver", "--wait"}, path, timeout);
+    if (!fs::exists(fs::path(path) / "system.reg")) {
+        throw std::runtime_error("wineboot made no prefix in " + path);
+    }
+}
+
+WinePrefix::WinePrefix(const std::string &made)
+{
+    if (!fs::exists(fs::path(made) / "system.reg")) {
+        throw std::runtime_error("no Wine prefix in " + made);
+    }
+    const char *dir = std::getenv("TMPDIR");
+    std::string place =
+        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+        "/xdrive-wineprefix-XXXXXX";
+    if (mkdtemp(place.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp: " + place);
+    }
+    path_ = place;
+    // Wine writes its registry files in place when they have more than one
+    // link, so those and whatever else a program may change are copies;
+    // only the system's own libraries, most of the room, are shared.
+    const fs::path from(made);
+    for (auto it = fs::recursive_directory_iterator(from);
+         it != fs::recursive_directory_iterator(); ++it) {
+        const fs::path relative = it->path().lexically_relative(from);
+        const fs::path to = fs::path(path_) / relative;
+        const std::string where = relative.generic_string();
+        if (it->is_symlink()) {
+            fs::copy_symlink(it->path(), to);
+        } else if (it->is_directory()) {
+            fs::create_directory(to);
+        } else if (where.rfind("drive_c/windows/system32/", 0) == 0 ||
+                   where.rfind("drive_c/windows/winsxs/", 0) == 0) {
+            fs::create_hard_link(it->path(), to);
+        } else {
+            fs::copy_file(it->path(), to);
+        }
+    }
+}
+
+WinePrefix::~WinePrefix()
+{
+    try {
+        Process kill({"wineserver", "--kill"}, quiet_env(path_));
+        kill.wait_for_exit(std::chrono::seconds(10));
+        fs::remove_all(path_);
+    } catch (const std::exception &) {
+        // Left behind in the temporary folder; nothing else to do here.
+    }
+}
+
+EnvChanges WinePrefix::env() const
+{
+    return quiet_env(path_);
+}
+
+std::vector<std::string>
+WinePrefix::command(const std::vector<std::string> &args)
+{
+    std::vector<std::string> argv = {"wine"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+std::string WinePrefix::windows_path(const std::string &unix_path)
+{
+    std::string windows =
+        "Z:" + fs::absolute(unix_path).lexically_normal().string();
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    return windows;
+}
+
+std::string WinePrefix::drive_c_path(const std::string &windows_path) const
+{
+    if (windows_path.size() < 3 || (windows_path.compare(0, 3, "C:\\") != 0 &&
+                                    windows_path.compare(0, 3, "c:\\") != 0)) {
+        throw std::invalid_argument("not a path on drive C: " + windows_path);
+    }
+    std::string rest = windows_path.substr(3);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    return path_ + "/drive_c/" + rest;
+}
+
+bool WinePrefix::wait_idle(std::chrono::milliseconds timeout)
+{
+    Process wait({"wineserver", "--wait"}, env());
+    return wait.wait_for_exit(timeout);
+}
+
+} // namespace xdrive
