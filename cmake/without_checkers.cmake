@@ -59,6 +59,9 @@ if(listed MATCHES "static\\.|install\\.prefix|package\\.")
 endif()
 message(STATUS "${said}")
 
+# The builds for Windows and the web, whose tests the ci preset loads, are
+# other builds' business; here it is the checkers alone.
+list(APPEND tools -DOSTREL_WINDOWS_BUILD= -DOSTREL_WEB_BUILD_DIR=)
 configure(ci rc out)
 if(rc EQUAL 0 OR NOT out MATCHES "OSTREL_REQUIRE_CHECKS: missing checkers")
   message(FATAL_ERROR "configuring the ci preset without the checkers did "
