@@ -6,10 +6,8 @@
 #include "fixture.h"
 
 #include "expected.h"
-#include "xdrive/process.h"
 #include "xdrive/wait.h"
-
-#include <fstream>
+#include "xdrive/window_manager.h"
 
 namespace ostrel::tests
 {
@@ -88,29 +86,12 @@ class Exposure : public PhasedRunFixture<Disturbance>
         return o;
     }
 
-    // With windows placed at once instead of by the pointer, and the core
-    // font every X server has (twm's default needs font packages).
     void start_twm()
     {
-        {
-            std::ofstream rc(twmrc.path());
-            rc << "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
-            for (const char *use :
-                 {"Title", "Resize", "Menu", "Icon", "IconManager"}) {
-                rc << use << "Font \"fixed\"\n";
-            }
-        }
-        twm = std::make_unique<xdrive::Process>(
-            std::vector<std::string>{OSTREL_TWM, "-f", twmrc.path()},
-            xdrive::EnvChanges{{"DISPLAY", x->name()}});
-        ASSERT_TRUE(xdrive::wait_until([&] { return x->has_window_manager(); },
-                                       window_timeout))
-            << "twm manages the screen; it is " << twm->describe_status()
-            << ", stderr: " << twm->err();
+        twm = std::make_unique<xdrive::WindowManager>(*x, "twm");
     }
 
-    xdrive::TempFile twmrc{"twmrc"};
-    std::unique_ptr<xdrive::Process> twm;
+    std::unique_ptr<xdrive::WindowManager> twm;
 };
 
 TEST_P(Exposure, ShowsTheWindowOfItsPhaseAgainAndTheRunGoesOn)
