@@ -32,14 +32,8 @@ std::string wine_prefix_made()
     return OSTREL_WINE_PREFIX;
 }
 
-UnpackedZip::UnpackedZip()
+UnpackedZip::UnpackedZip() : top_(xdrive::make_temp_dir("zip"))
 {
-    const char *dir = std::getenv("TMPDIR");
-    top_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-           "/ostrel-zip-XXXXXX";
-    if (mkdtemp(top_.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp: " + top_);
-    }
     xdrive::Process tar({"cmake", "-E", "chdir", top_, "cmake", "-E", "tar",
                          "xf", windows_zip()},
                         {});

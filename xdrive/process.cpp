@@ -79,13 +79,27 @@ std::pair<int, std::string> open_terminal()
     return {master, name};
 }
 
-} // namespace
-
-TempFile::TempFile(const std::string &tag)
+// TMPDIR, or /tmp, and a name for mkstemp or mkdtemp to make unique.
+std::string temp_pattern(const std::string &tag)
 {
     const char *dir = std::getenv("TMPDIR");
-    path_ = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-            "/xdrive-" + tag + "-XXXXXX";
+    return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
+           "/xdrive-" + tag + "-XXXXXX";
+}
+
+} // namespace
+
+std::string make_temp_dir(const std::string &tag)
+{
+    std::string dir = temp_pattern(tag);
+    if (mkdtemp(dir.data()) == nullptr) {
+        throw system_error("mkdtemp", errno);
+    }
+    return dir;
+}
+
+TempFile::TempFile(const std::string &tag) : path_(temp_pattern(tag))
+{
     const int fd = mkstemp(path_.data());
     if (fd < 0) {
         throw system_error("mkstemp", errno);

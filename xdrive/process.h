@@ -34,6 +34,10 @@ class TempFile
     std::string path_;
 };
 
+// A new folder of its own in the temporary folder, named after tag; the
+// caller removes it.
+std::string make_temp_dir(const std::string &tag);
+
 // Environment changes for a child: a value sets the variable, nullopt
 // removes it; everything else is inherited.
 using EnvChanges = std::map<std::string, std::optional<std::string>>;

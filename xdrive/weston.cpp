@@ -12,17 +12,8 @@ namespace xdrive
 {
 
 Weston::Weston(XServer &x, const std::string &program, int width, int height)
-    : x_(x)
+    : x_(x), runtime_dir_(make_temp_dir("wayland")), socket_("wayland-xdrive")
 {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string dir =
-        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-        "/xdrive-wayland-XXXXXX";
-    if (mkdtemp(dir.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp: cannot make " + dir);
-    }
-    runtime_dir_ = dir;
-    socket_ = "wayland-xdrive";
     {
         std::ofstream ini(runtime_dir_ + "/weston.ini");
         ini << "[core]\nidle-time=0\n[shell]\npanel-position=none\n"

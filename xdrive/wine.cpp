@@ -58,14 +58,7 @@ WinePrefix::WinePrefix(const std::string &made)
     if (!fs::exists(fs::path(made) / "system.reg")) {
         throw std::runtime_error("no Wine prefix in " + made);
     }
-    const char *dir = std::getenv("TMPDIR");
-    std::string place =
-        std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-        "/xdrive-wineprefix-XXXXXX";
-    if (mkdtemp(place.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp: " + place);
-    }
-    path_ = place;
+    path_ = make_temp_dir("wineprefix");
     // Wine writes its registry files in place when they have more than one
     // link, so those and whatever else a program may change are copies;
     // only the system's own libraries, most of the room, are shared.
