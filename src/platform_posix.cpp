@@ -48,3 +48,6 @@ void Error_report(const char *line)
 {
     std::fputs(line, stderr);
 }
+
+// SDL_Flip has put the cell on the screen already.
+void Frame_show() {}

@@ -19,9 +19,6 @@ bool Event_take(SDL_Event *ev, SDL_EventType type)
     return SDL_PeepEvents(ev, 1, SDL_GETEVENT, SDL_EVENTMASK(type)) == 1;
 }
 
-// SDL_Flip has put the cell on the screen already.
-void Frame_show() {}
-
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
 {
     return SDL_AddTimer(ms, callback, nullptr);
