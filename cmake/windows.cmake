@@ -58,27 +58,27 @@ install(FILES ${OSTREL_SDL_DLL} ${PROJECT_BINARY_DIR}/README.txt
   DESTINATION .)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/licenses DESTINATION .)
 
-# The installer's pictures, from the icon's drawing: the header's on white
-# beside each page's title, the welcome and finish pages' on the board's
-# black.
+# The installer's pictures, from the icon's drawing, on the pages' white:
+# the header's beside each page's title, and the welcome and finish pages',
+# which are shown at their own size, crisp, rather than stretched to the
+# size that the system's font gives the page.
 find_program(OSTREL_PNGTOPNM pngtopnm REQUIRED
   DOC "netpbm's PNG reader, for the installer's pictures (Debian: netpbm)")
 find_program(OSTREL_PPMTOBMP ppmtobmp REQUIRED
   DOC "netpbm's BMP writer, for the installer's pictures (Debian: netpbm)")
 set(pictures)
-foreach(picture "header;150;57;48;white" "welcome;164;314;128;black")
+foreach(picture "header;150;57;48" "welcome;164;314;128")
   list(GET picture 0 name)
   list(GET picture 1 width)
   list(GET picture 2 height)
   list(GET picture 3 size)
-  list(GET picture 4 background)
   math(EXPR left "(${width} - ${size}) / 2")
   math(EXPR top "(${height} - ${size}) / 2")
   set(png ${PROJECT_BINARY_DIR}/icon/installer-${name}.png)
   set(bmp ${PROJECT_BINARY_DIR}/icon/installer-${name}.bmp)
   add_custom_command(OUTPUT ${bmp}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/icon
-    COMMAND ${OSTREL_RSVG_CONVERT} -w ${size} -h ${size} -b ${background}
+    COMMAND ${OSTREL_RSVG_CONVERT} -w ${size} -h ${size} -b white
             --page-width ${width} --page-height ${height}
             --left ${left} --top ${top} -o ${png}
             ${PROJECT_SOURCE_DIR}/data/ostrel.svg
@@ -121,7 +121,8 @@ string(CONCAT welcome
   "${OSTREL_DEVELOPER}. All rights reserved. No licence to copy, change or "
   "distribute this program has been granted yet. $_CLICK")
 string(APPEND CPACK_NSIS_DEFINES
-  "\n!define MUI_WELCOMEPAGE_TEXT \"${welcome}\"")
+  "\n!define MUI_WELCOMEPAGE_TEXT \"${welcome}\""
+  "\n!define MUI_WELCOMEFINISHPAGE_BITMAP_STRETCH NoStretchNoCrop")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME Ostrel)

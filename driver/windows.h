@@ -24,10 +24,10 @@ std::string windows_zip();
 std::string windows_installer();
 std::string wine_prefix_made();
 
-// What the controls of a Windows program's window titled so show, read
-// by dialog_windows.c in the prefix of env: a line a control, its class,
-// 1 or 0 for ticked, and its text, separated by tabs. nullopt when no
-// window has that title.
+// What the controls of a Windows program's window show, read by
+// dialog_windows.c in the prefix of env: a line a control, its class, 1 or
+// 0 for ticked, and its text, separated by tabs. The window's title begins
+// with title; nullopt when no window's does.
 std::optional<std::string> dialog_controls(const xdrive::EnvChanges &env,
                                            const std::string &title);
 
