@@ -1,50 +1,26 @@
 // The event filter against SDL's real queue (its dummy video driver): what
 // it lets SDL queue before and after Return, and what Return takes out.
 
+#include "event_queue.h"
 #include "filter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace
 {
 
-class FilterQueue : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0)
-            << SDL_GetError();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev) != 0) {
-        }
-    }
-    void TearDown() override
-    {
-        SDL_Quit();
-    }
-};
+using ostrel::tests::drained_types;
+
+using FilterQueue = ostrel::tests::EventQueue;
 
 SDL_Event event_of(Uint8 type)
 {
     SDL_Event ev{};
     ev.type = type;
     return ev;
-}
-
-std::vector<int> drained_types()
-{
-    std::vector<int> types;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev) != 0) {
-        types.push_back(ev.type);
-    }
-    return types;
 }
 
 struct Answer {

@@ -1,3 +1,4 @@
+#include "event_queue.h"
 #include "platform.h"
 #include "timer.h"
 
@@ -6,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -18,33 +20,13 @@
 namespace
 {
 
-class EventQueue : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0)
-            << SDL_GetError();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev) != 0) {
-        }
-    }
-    void TearDown() override
-    {
-        SDL_Quit();
-    }
-};
+using ostrel::tests::EventQueue;
 
 // The events of each type in the queue, taken out.
-int drain(Uint8 type)
+long drain(int type)
 {
-    int n = 0;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev) != 0) {
-        n += ev.type == type ? 1 : 0;
-    }
-    return n;
+    const std::vector<int> types = ostrel::tests::drained_types();
+    return std::count(types.begin(), types.end(), type);
 }
 
 TEST_F(EventQueue, SecondBeatIsNotQueuedWhileTheFirstIsUnread)
