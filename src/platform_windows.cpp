@@ -86,6 +86,11 @@ void Signals_catch()
 // No SDL driver of Windows draws into a terminal.
 void Terminal_keep(bool /*driver_chosen*/) {}
 
+// The window has the .exe's own icon, drawn for every size Windows asks for
+// (SDL's window class takes the icon resource of its name); one given to
+// SDL would replace it, on the class, by one picture of a single size.
+void Icon_give() {}
+
 // On standard error, as everywhere: SDL's stderr.txt beside the .exe, or
 // the standard error the program was given when SDL_STDIO_REDIRECT=0.
 // Nobody looks there, and beside an installed .exe the file cannot be

@@ -342,9 +342,11 @@ class CtrlC : public testing::TestWithParam<Interrupt>, protected WineFixture
 std::vector<std::string> files_in(const fs::path &folder)
 {
     std::vector<std::string> names;
-    for (const auto &entry : fs::recursive_directory_iterator(folder)) {
-        names.push_back(entry.path().lexically_relative(folder).string());
-    }
+    const fs::recursive_directory_iterator all(folder);
+    std::transform(fs::begin(all), fs::end(all), std::back_inserter(names),
+                   [&](const fs::directory_entry &entry) {
+                       return entry.path().lexically_relative(folder).string();
+                   });
     std::sort(names.begin(), names.end());
     return names;
 }
