@@ -22,6 +22,9 @@ bool Event_take(SDL_Event *ev, SDL_EventType type)
 // SDL_Flip has put the cell on the screen already.
 void Frame_show() {}
 
+// The window says it all.
+void Phase_begin(Phase /*phase*/) {}
+
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
 {
     return SDL_AddTimer(ms, callback, nullptr);
