@@ -1,10 +1,13 @@
 // The board pass of the page in headless Chromium against its floor: as
 // many bare updates of a full canvas of the same size, each followed by the
 // same yield to the browser (the next animation frame). Prints the figures
-// of each run, and how many cells each frame the browser drew showed.
+// of each run, and how many cells each frame the browser drew showed; then
+// Lighthouse's scores of the page as served, its performance the speed
+// figure among them.
 //   OSTREL_WEB_DIR=build-web node bench/web.mjs [--runs N]
 
-import { OstrelPage, SDL } from '../webdrive/page.mjs';
+import { audit } from '../webdrive/audit.mjs';
+import { OstrelPage, pageFiles, SDL, webDir } from '../webdrive/page.mjs';
 
 const runsAt = process.argv.indexOf('--runs');
 const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 3;
@@ -90,3 +93,11 @@ for (let run = 1; run <= runs; run++) {
 }
 console.log(`median pass/floor ${median(ratios).toFixed(2)} (goal: at most 1.20, ` +
             'and at most 2 cells on a frame)');
+
+// Lighthouse's own settings: a mid-range phone's screen, with its network
+// and processor simulated.
+const { version, scores } = await audit(webDir(), 'ostrel.html', { files: pageFiles });
+console.log(`Lighthouse ${version} (a phone, simulated throttling): performance ` +
+            `${scores.performance} (goal: at least 95); accessibility ` +
+            `${scores.accessibility}, best practices ${scores['best-practices']}, ` +
+            `SEO ${scores.seo}`);

@@ -8,7 +8,7 @@ set(ostrel_emscripten_tested 3.1.6)
 if(NOT EMSCRIPTEN_VERSION VERSION_EQUAL ostrel_emscripten_tested)
   message(NOTICE "ostrel: Emscripten ${EMSCRIPTEN_VERSION} is not "
                  "${ostrel_emscripten_tested}, the version the page is tested "
-                 "with; run its tests (ctest --preset web) before relying on it")
+                 "with: run its tests (ctest --preset web) before relying on it")
 endif()
 
 # The page's words and sizes follow the board's.

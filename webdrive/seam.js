@@ -108,14 +108,19 @@
     },
   };
 
-  // The program's imports are the runtime's global functions under short
-  // names; they are found by what they are.
+  // The program's imports are the runtime's global functions, under short
+  // names in a Release build, found by what they are; a Debug build names
+  // them, and wraps each in a check of its own.
+  // The same imports may come twice, when streaming falls back.
+  const wrapped = new WeakSet();
   const instrument = (imports) => {
     for (const module of Object.values(imports ?? {})) {
       for (const [name, value] of Object.entries(module)) {
         for (const [global, wrap] of Object.entries(wrappers)) {
-          if (typeof value === 'function' && value === window[global]) {
+          if (typeof value === 'function' && !wrapped.has(value) &&
+              (value === window[global] || name === global.slice(1))) {
             module[name] = wrap(value);
+            wrapped.add(module[name]);
           }
         }
       }
