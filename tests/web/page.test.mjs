@@ -120,6 +120,8 @@ test('the canvas shows 801 x 810 unscaled with crisp pixels where the ' +
   const unscaled = await wide.page.evaluate(size);
   assert.deepEqual(unscaled, { width: 801, height: 810, shownWidth: 801,
                                shownHeight: 810, rendering: 'pixelated' });
+  const copyShown = (page) => page.page.$eval('#shown', (c) => !c.hidden);
+  assert.equal(await copyShown(wide), false, 'the canvas itself shows');
 
   const narrow = await openPage(t, { width: 500, height: 700 });
   await narrow.waitingAtPrompt();
@@ -128,6 +130,8 @@ test('the canvas shows 801 x 810 unscaled with crisp pixels where the ' +
   assert.ok(scaled.shownWidth <= 500, `shown ${scaled.shownWidth} wide`);
   assert.ok(Math.abs(scaled.shownHeight / scaled.shownWidth - 810 / 801) < 0.01,
             'in proportion');
+  assert.equal(await copyShown(narrow), true,
+               "the copy at the device's pixels shows over the canvas");
   t.diagnostic(await narrow.expectPicture('prompt-scaled', 'prompt'));
 });
 
