@@ -44,6 +44,9 @@ void Filter_install(Event_filter filter)
     SDL_SetEventFilter(filter);
 }
 
+// The window says it all.
+void Phase_begin(Phase /*phase*/) {}
+
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
 {
     return SDL_AddTimer(ms, callback, nullptr);
