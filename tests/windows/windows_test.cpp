@@ -141,6 +141,23 @@ TEST_P(OnDesktop, PromptAndFinishedBoardArePixelExactAndACloseEndsTheRun)
         << "nothing drawn after the done line";
 }
 
+// The window shows the .exe's own icon, which the program leaves to
+// SDL's window class: Wine hands it on as _NET_WM_ICON, the rendering of
+// the icon's drawing at that size.
+TEST_P(OnDesktop, CarriesTheIconOfTheExe)
+{
+    const auto icon = x->net_wm_icon(ostrel->window());
+    ASSERT_TRUE(icon) << "a picture in _NET_WM_ICON";
+    const std::string rendering = std::string(OSTREL_WINDOWS_BUILD) +
+                                  "/icon/ostrel-" +
+                                  std::to_string(icon->picture.width) + ".png";
+    ASSERT_TRUE(fs::exists(rendering))
+        << "an icon of a size the .exe holds, not " << icon->picture.width
+        << " x " << icon->picture.height;
+    EXPECT_TRUE(same_picture(icon->picture, xdrive::read_png(rendering)))
+        << "the .exe's icon at that size";
+}
+
 INSTANTIATE_TEST_SUITE_P(Wine, OnDesktop, testing::ValuesIn(desktops),
                          ByName());
 
