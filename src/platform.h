@@ -15,6 +15,10 @@ void Signals_catch();
 // unless the user chose the video driver.
 void Terminal_keep(bool driver_chosen);
 
+// Called before the window opens: gives SDL the window's icon, where the
+// window takes its icon from the program.
+void Icon_give();
+
 // Puts the error line where the user will read it.
 void Error_report(const char *line);
 

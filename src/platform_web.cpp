@@ -146,6 +146,9 @@ void Signals_catch() {}
 // There is no terminal.
 void Terminal_keep(bool /*driver_chosen*/) {}
 
+// A page has no window icon.
+void Icon_give() {}
+
 // To the browser's console, and to the page, which shows it.
 void Error_report(const char *line)
 {
