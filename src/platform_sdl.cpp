@@ -52,11 +52,14 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return SDL_AddTimer(ms, callback, nullptr);
 }
 
-// SDL_RemoveTimer leaves a call under way to run on, as does Windows'
-// timeKillEvent beneath SDL_QuitSubSystem there. SDL calls every timer's
-// callback on one thread, one after another, so once a one-shot timer added
-// after the removal has been called, no call of the removed one is left.
-// Stopping the timers then keeps SDL's timer thread out of SDL_Quit.
+// SDL_RemoveTimer leaves a call under way to run on, and SDL_Quit frees
+// the event queue's lock before it stops the timers (on Windows without
+// waiting for them, as timeKillEvent does not). SDL calls every timer's
+// callback on one thread, one after another: once a one-shot timer added
+// after the removal has been called, no call of the removed one is under
+// way or to come. What SDL's timer thread does after that call is SDL's
+// own and over in microseconds, long before SDL_Quit's video teardown ends
+// and its timers stop; stopping them here instead would race with it.
 void Timer_remove(SDL_TimerID id)
 {
     SDL_RemoveTimer(id);
@@ -65,5 +68,4 @@ void Timer_remove(SDL_TimerID id)
         SDL_SemWait(passed);
     }
     SDL_DestroySemaphore(passed);
-    SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
