@@ -20,7 +20,7 @@ endif()
 # Of SDL_gfx, what the program draws with and what that needs; its own
 # build files are older than the library.
 enable_language(C)
-ostrel_third_party_source(SDL_GFX ostrel_sdl_gfx_dir)
+ostrel_third_party_source(SDL_GFX SDL_gfxPrimitives.c ostrel_sdl_gfx_dir)
 add_library(ostrel_sdl_gfx STATIC
   ${ostrel_sdl_gfx_dir}/SDL_gfxPrimitives.c
   ${ostrel_sdl_gfx_dir}/SDL_gfxBlitFunc.c

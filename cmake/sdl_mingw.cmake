@@ -8,7 +8,7 @@ include_guard(GLOBAL)
 include(ExternalProject)
 include(${CMAKE_CURRENT_LIST_DIR}/third_party.cmake)
 enable_language(C)
-ostrel_third_party_source(SDL ostrel_sdl_dir)
+ostrel_third_party_source(SDL include/SDL.h ostrel_sdl_dir)
 set(prefix ${PROJECT_BINARY_DIR}/sdl)
 cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
 find_program(OSTREL_MAKE NAMES make gmake REQUIRED
