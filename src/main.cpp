@@ -1,4 +1,5 @@
 #include "board.h"
+#include "filter.h"
 #include "platform.h"
 #include "timer.h"
 
@@ -92,25 +93,6 @@ void Return_wait(SDL_Surface *screen)
     }
 }
 
-// Both waits after the prompt drop input; left queued while the pass reads
-// nothing, it would crowd a close request out of SDL's queue. Exposures and
-// quit requests still come. Changing a state makes SDL drop what it has
-// queued (classic SDL all of it), so a close request given with Return is
-// taken out first and put back.
-void Input_ignore()
-{
-    SDL_Event quit;
-    const bool asked = Event_take(&quit, SDL_QUIT);
-    for (const SDL_EventType type :
-         {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
-          SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
-        SDL_EventState(type, SDL_IGNORE);
-    }
-    if (asked) {
-        SDL_PushEvent(&quit);
-    }
-}
-
 // Row by row from the top; no event is read until it ends.
 void Board_draw(SDL_Surface *screen)
 {
@@ -143,6 +125,10 @@ int main(int /*argc*/, char * /*argv*/[])
     // Open the window, or say that it cannot be opened and exit 1.
     SDL_Surface *screen = Window_open();
 
+    // SDL queues only what the waits take: no input after Return, one
+    // exposure at a time.
+    Filter_install(filter);
+
     // Start prompt, over the surface as SDL opened it.
     std::snprintf(textdisplay, sizeof textdisplay,
                   "PRESS THE RETURN KEY TO START");
@@ -151,7 +137,7 @@ int main(int /*argc*/, char * /*argv*/[])
     Return_wait(screen);
 
     // What the user gives from here on is dropped before SDL queues it.
-    Input_ignore();
+    Input_drop();
 
     // Clear the window and write the progress line; the first cell's flip
     // puts it on the screen.

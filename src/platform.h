@@ -26,8 +26,16 @@ int Event_wait(SDL_Event *ev);
 // timer thread.
 bool Event_queued(SDL_EventType type);
 
-// Takes the first event of this type out of SDL's queue, if one is there.
-bool Event_take(SDL_Event *ev, SDL_EventType type);
+// Takes every event of this type out of SDL's queue, reading nothing new
+// from the window system.
+void Events_remove(SDL_EventType type);
+
+// Has SDL pass each event it is about to queue to filter first, and queue
+// it only when filter returns 1. Where SDL keeps no filter of its own (the
+// web), the waits apply it as they take events. Installing it may drop what
+// is queued so far (classic SDL does).
+using Event_filter = int(SDLCALL *)(const SDL_Event *ev);
+void Filter_install(Event_filter filter);
 
 // After each cell's flip, so that the screen shows the cell now.
 void Frame_show();
@@ -37,6 +45,7 @@ void Frame_show();
 // the timer's user pointer, and returns the next interval.
 using Timer_callback = Uint32(SDLCALL *)(Uint32 ms, void *param);
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback);
+// Returns once no call of the callback is under way, nor will be.
 void Timer_remove(SDL_TimerID id);
 
 #endif

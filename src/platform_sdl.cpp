@@ -3,6 +3,18 @@
 
 #include "platform.h"
 
+namespace
+{
+
+// A one-shot timer's callback: says that SDL has come to call it.
+Uint32 SDLCALL Fence_pass(Uint32 /*ms*/, void *param)
+{
+    SDL_SemPost(static_cast<SDL_sem *>(param));
+    return 0;
+}
+
+} // namespace
+
 int Event_wait(SDL_Event *ev)
 {
     return SDL_WaitEvent(ev);
@@ -14,9 +26,22 @@ bool Event_queued(SDL_EventType type)
     return SDL_PeepEvents(&ev, 1, SDL_PEEKEVENT, SDL_EVENTMASK(type)) >= 1;
 }
 
-bool Event_take(SDL_Event *ev, SDL_EventType type)
+// SDL_PeepEvents looks at the queue alone, where SDL_EventState would poll
+// the window system and throw away what it reads, a close request among it.
+void Events_remove(SDL_EventType type)
 {
-    return SDL_PeepEvents(ev, 1, SDL_GETEVENT, SDL_EVENTMASK(type)) == 1;
+    SDL_Event ev;
+    while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_EVENTMASK(type)) == 1) {
+    }
+}
+
+// Both runtimes call the filter on the main thread, as the waits pump the
+// window system's events: classic SDL outside its queue's lock, sdl12-compat
+// inside it; both locks may be taken again on the same thread, so the
+// filter may look at the queue.
+void Filter_install(Event_filter filter)
+{
+    SDL_SetEventFilter(filter);
 }
 
 // SDL_Flip has put the cell on the screen already.
@@ -27,7 +52,18 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return SDL_AddTimer(ms, callback, nullptr);
 }
 
+// SDL_RemoveTimer leaves a call under way to run on, as does Windows'
+// timeKillEvent beneath SDL_QuitSubSystem there. SDL calls every timer's
+// callback on one thread, one after another, so once a one-shot timer added
+// after the removal has been called, no call of the removed one is left.
+// Stopping the timers then keeps SDL's timer thread out of SDL_Quit.
 void Timer_remove(SDL_TimerID id)
 {
     SDL_RemoveTimer(id);
+    SDL_sem *passed = SDL_CreateSemaphore(0);
+    if (passed != nullptr && SDL_AddTimer(1, Fence_pass, passed) != nullptr) {
+        SDL_SemWait(passed);
+    }
+    SDL_DestroySemaphore(passed);
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
 }

@@ -1,7 +1,7 @@
 // A page in a web browser, through Emscripten's SDL. The program runs on the
 // browser's one thread and must hand it back to get anything shown or any
 // input in: built with ASYNCIFY, a wait sleeps and the pass yields after each
-// cell. Emscripten's SDL has no SDL_WaitEvent and no SDL_EventState, its
+// cell. Emscripten's SDL has no SDL_WaitEvent and no event filter, its
 // timers fire once, and its queue cannot be peeked; what the run needs of
 // them is made here. The page's Close control is the window's close request.
 
@@ -10,7 +10,6 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include <bitset>
 #include <cstdio>
 
 namespace
@@ -21,8 +20,9 @@ namespace
 // leave the browser idle.
 constexpr int poll_ms = 10;
 
-// The event types set to SDL_IGNORE: the waits drop them as they come.
-std::bitset<SDL_LASTEVENT + 1> ignored;
+// The browser's events reach SDL's queue as they come, unfiltered; the
+// waits ask the filter as they take them.
+Event_filter installed = nullptr;
 
 // The one heartbeat: the browser's timeouts fire once, so each firing
 // schedules the next after the interval the callback returns.
@@ -129,23 +129,6 @@ EM_ASYNC_JS(void, Frame_wait, (), {
     Screen_copy_after_blit();
 }
 
-// Declared by Emscripten's SDL headers, but not part of its library.
-extern "C" Uint8 SDL_EventState(Uint32 type, int state)
-{
-    if (type >= ignored.size()) {
-        return SDL_ENABLE;
-    }
-    const Uint8 before = ignored[type] ? SDL_IGNORE : SDL_ENABLE;
-    if (state == SDL_IGNORE || state == SDL_ENABLE) {
-        ignored[type] = state == SDL_IGNORE;
-        // As SDL 1.2 does: what is queued so far is discarded.
-        SDL_Event bitbucket;
-        while (SDL_PollEvent(&bitbucket) != 0) {
-        }
-    }
-    return before;
-}
-
 // The page's Close control: the close request a window manager would send.
 extern "C" EMSCRIPTEN_KEEPALIVE void Window_close()
 {
@@ -170,7 +153,7 @@ int Event_wait(SDL_Event *ev)
 {
     for (;;) {
         while (SDL_PollEvent(ev) != 0) {
-            if (ev->type >= ignored.size() || !ignored[ev->type]) {
+            if (installed == nullptr || installed(ev) != 0) {
                 return 1;
             }
         }
@@ -183,9 +166,16 @@ bool Event_queued(SDL_EventType type)
     return Queue_holds(type) != 0;
 }
 
-bool Event_take(SDL_Event *ev, SDL_EventType type)
+void Events_remove(SDL_EventType type)
 {
-    return Queue_take(ev, type) != 0;
+    SDL_Event ev;
+    while (Queue_take(&ev, type) != 0) {
+    }
+}
+
+void Filter_install(Event_filter filter)
+{
+    installed = filter;
 }
 
 // SDL_Flip leaves the picture in the canvas; the browser shows it once the
