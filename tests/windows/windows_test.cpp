@@ -8,7 +8,7 @@
 
 #include "board.h"
 #include "driver/screen.h"
-#include "driver/windows.h"
+#include "driver/windows_program.h"
 #include "expected.h"
 #include "xdrive/window_manager.h"
 #include "xdrive/wine.h"
