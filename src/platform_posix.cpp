@@ -1,5 +1,5 @@
 // Linux and the other systems with POSIX signals; SDL's own calls do the
-// rest (platform_sdl.cpp).
+// rest (platform_desktop.cpp).
 
 #include "platform.h"
 

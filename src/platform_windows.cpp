@@ -1,7 +1,7 @@
 // Windows, where SDL's main-entry shim (SDLmain) starts the program from
 // WinMain as a windowed program: no console of its own, and standard output
 // and error sent to stdout.txt and stderr.txt beside the .exe (removed at
-// exit when empty). SDL's own calls do the rest (platform_sdl.cpp).
+// exit when empty). SDL's own calls do the rest (platform_desktop.cpp).
 
 #include "platform.h"
 
