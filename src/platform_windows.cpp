@@ -44,7 +44,16 @@ void Signals_catch()
 }
 
 // No SDL driver of Windows draws into a terminal.
-void Terminal_keep(bool /*driver_chosen*/) {}
+void Fallback_mute() {}
+
+// SDL's drivers for Windows show a window; the dummy driver, built in too,
+// is taken only when SDL_VIDEODRIVER names it. None is there when SDL's
+// video failed to start.
+bool Driver_shows_window()
+{
+    char name[32];
+    return SDL_VideoDriverName(name, sizeof name) != nullptr;
+}
 
 // On standard error, as everywhere: SDL's stderr.txt beside the .exe, or
 // the standard error the program was given when SDL_STDIO_REDIRECT=0.
