@@ -34,11 +34,14 @@ xdrive::EnvChanges tracer_env(const std::string &trace_path,
 Step wait_held(xdrive::Process &program, const std::string &trace_path,
                const Hold &hold)
 {
-    // Stopped by its own signal, or stalled with its main thread asleep
-    // and the stall not yet over.
+    // Stopped by its own signal, stalled with its main thread asleep and
+    // the stall not yet over, or with the heartbeat's call held.
     const auto there = [&](const Trace &t) {
-        if (hold.point == Hold::Point::stall_in_flip) {
+        if (hold.stalls()) {
             return !t.stall_ended() && program.main_thread_sleeping();
+        }
+        if (hold.point == Hold::Point::beat_at_shutdown) {
+            return !t.beat_released();
         }
         return program.stopped();
     };
@@ -264,6 +267,11 @@ Step Ostrel::wait_held(const Hold &hold)
 void Ostrel::go_on()
 {
     process_->signal(SIGCONT);
+}
+
+void Ostrel::end_stall()
+{
+    process_->signal(SIGUSR1);
 }
 
 Step Ostrel::wait_waiting_at_prompt()

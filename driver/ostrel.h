@@ -130,6 +130,8 @@ class Ostrel
     Step wait_held(const Hold &hold);
     // Lets a held program go on.
     void go_on();
+    // Ends a stall that waits for the driver.
+    void end_stall();
     // Traced: the prompt wait, or the finish wait, has begun and sleeps on
     // an empty queue; for the finish wait, after the heartbeats that piled
     // up during the pass are taken out.

@@ -14,19 +14,31 @@
 //   main return EventState 2 0 = 1
 //   main hold flip 20
 //   other return timer 50 = 50
+//   main return filter 4 = 0
+//
+// The filter's records are SDL asking the program's event filter about an
+// event it is about to queue (type, and the answer: 1 queues it).
 //
 // OSTREL_HOLD names points where the program is held, separated by commas:
 // "flip:K" stops it (SIGSTOP) after the K-th flip from the heartbeat's start
 // until it is continued; "stall:K:N" keeps the main thread inside the K-th
 // flip, as a slow machine would, while SDL's timer goes on firing, until
-// the heartbeat has fired N more times. Its records are "main enter stall
-// K N" and "main return stall K = N".
+// the heartbeat has fired N more times, or, with "released" for N, until
+// the process gets SIGUSR1. Its records are "main enter stall K N" and
+// "main return stall K = N". "return" keeps the main thread inside the
+// first SDL call it makes after the prompt wait took Return, before the
+// call goes on, until SIGUSR1: "main enter stall return CALL", "main return
+// stall return = 0". "beat" holds a call of the heartbeat's callback under
+// way, before the program's callback runs, from the finish wait's taking of
+// the quit request until the main thread's first SDL call after
+// SDL_RemoveTimer: "other enter beat", "other return beat = 0".
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <semaphore.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,11 +80,20 @@ long hold_flips[max_flip_holds];
 int flip_holds = 0;
 long stall_flip = 0; // none
 long stall_firings = 0;
+bool stall_released_by_signal = false; // "stall:K:released"
+bool stall_after_return = false;
+bool hold_beat = false;
 // The firings of the wrapped heartbeat, and the firing that ends a stall;
 // the timer thread posts the semaphore when it comes.
 std::atomic<long> firings{0};
 std::atomic<long> stall_until{-1};
 sem_t stall_over;
+// Set by SIGUSR1, which ends a stall that waits to be released.
+std::atomic<bool> released{false};
+// The held call of the heartbeat has begun; the main thread lets it go on.
+sem_t beat_entered;
+sem_t beat_go;
+std::atomic<bool> beat_wanted{false};
 
 void read_holds(const char *points)
 {
@@ -83,11 +104,25 @@ void read_holds(const char *points)
         } else if (std::strncmp(points, "stall:", 6) == 0) {
             char *end = nullptr;
             stall_flip = std::strtol(points + 6, &end, 10);
-            stall_firings = *end == ':' ? std::strtol(end + 1, nullptr, 10) : 0;
+            stall_released_by_signal = std::strncmp(end, ":released", 9) == 0;
+            stall_firings = *end == ':' && !stall_released_by_signal
+                                ? std::strtol(end + 1, nullptr, 10)
+                                : 0;
+        } else if (std::strncmp(points, "return", 6) == 0) {
+            stall_after_return = true;
+        } else if (std::strncmp(points, "beat", 4) == 0) {
+            hold_beat = true;
         }
         points = std::strchr(points, ',');
         points = points != nullptr ? points + 1 : nullptr;
     }
+}
+
+// Both calls are async-signal-safe.
+void release(int /*sig*/)
+{
+    released.store(true);
+    sem_post(&stall_over);
 }
 
 __attribute__((constructor)) void open_trace()
@@ -98,6 +133,15 @@ __attribute__((constructor)) void open_trace()
     }
     read_holds(std::getenv("OSTREL_HOLD"));
     sem_init(&stall_over, 0, 0);
+    sem_init(&beat_entered, 0, 0);
+    sem_init(&beat_go, 0, 0);
+    if (stall_released_by_signal || stall_after_return) {
+        struct sigaction sa {
+        };
+        sa.sa_handler = release;
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGUSR1, &sa, nullptr);
+    }
 }
 
 bool on_main_thread()
@@ -163,8 +207,25 @@ void hold(long flip)
 
 // The main thread sleeps until the timer thread has fired N more times;
 // a signal's handler may interrupt the sleep, which then goes on.
+// Until SIGUSR1 has come; a signal's handler may interrupt the sleep.
+void wait_released()
+{
+    while (!released.load()) {
+        if (sem_wait(&stall_over) != 0 && errno != EINTR) {
+            break;
+        }
+    }
+    released.store(false);
+}
+
 void stall(long flip)
 {
+    if (stall_released_by_signal) {
+        record("enter stall %ld released", flip);
+        wait_released();
+        record("return stall %ld = %ld", flip, 0L);
+        return;
+    }
     record("enter stall %ld %ld", flip, stall_firings);
     const long from = firings.load();
     stall_until.store(from + stall_firings);
@@ -175,6 +236,59 @@ void stall(long flip)
     }
     stall_until.store(-1);
     record("return stall %ld = %ld", flip, firings.load() - from);
+}
+
+// What the main thread's calls have shown so far, for the holds that wait
+// on it.
+bool return_taken = false;
+bool beat_held = false;
+bool timer_removed = false;
+
+// At the start of each of the main thread's own calls, before it goes on.
+void before_call(const char *call)
+{
+    if (!on_main_thread()) {
+        return;
+    }
+    if (stall_after_return && return_taken) {
+        stall_after_return = false;
+        record("enter stall return %s", call);
+        wait_released();
+        record("return stall return = 0");
+    }
+    if (beat_held && timer_removed) {
+        beat_held = false;
+        sem_post(&beat_go);
+    }
+}
+
+// The finish wait has taken a quit request: the next call of the heartbeat
+// is held, and the main thread goes on once it is.
+void hold_next_beat()
+{
+    beat_wanted.store(true);
+    timespec limit{};
+    clock_gettime(CLOCK_REALTIME, &limit);
+    limit.tv_sec += 10;
+    while (sem_timedwait(&beat_entered, &limit) != 0 && errno == EINTR) {
+    }
+    beat_held = true;
+}
+
+// What a wait of the main thread took decides the holds that follow it.
+void event_taken(const SDL_Event *ev)
+{
+    if (!on_main_thread()) {
+        return;
+    }
+    if (!timer_started && ev->type == SDL_KEYDOWN &&
+        ev->key.keysym.sym == SDLK_RETURN) {
+        return_taken = true;
+    }
+    if (timer_started && hold_beat && ev->type == SDL_QUIT) {
+        hold_beat = false;
+        hold_next_beat();
+    }
 }
 
 void flip_done()
@@ -199,6 +313,13 @@ SDL_NewTimerCallback wrapped_callback = nullptr;
 
 Uint32 SDLCALL counted_callback(Uint32 ms, void *param)
 {
+    if (beat_wanted.exchange(false)) {
+        record("enter beat");
+        sem_post(&beat_entered);
+        while (sem_wait(&beat_go) != 0 && errno == EINTR) {
+        }
+        record("return beat = 0");
+    }
     const Uint32 next_ms = wrapped_callback(ms, param);
     record("return timer %u = %u", ms, next_ms);
     const long n = firings.fetch_add(1) + 1;
@@ -206,6 +327,16 @@ Uint32 SDLCALL counted_callback(Uint32 ms, void *param)
         sem_post(&stall_over);
     }
     return next_ms;
+}
+
+// The program's event filter, its answers recorded.
+SDL_EventFilter wrapped_filter = nullptr;
+
+int SDLCALL recorded_filter(const SDL_Event *ev)
+{
+    const int r = wrapped_filter(ev);
+    record("return filter %d = %d", ev->type, r);
+    return r;
 }
 
 } // namespace
@@ -216,6 +347,9 @@ int SDL_Init(Uint32 flags)
 {
     static auto real = next<int (*)(Uint32)>("SDL_Init");
     const Depth d;
+    if (d.outermost()) {
+        before_call("Init");
+    }
     const int r = real(flags);
     if (d.outermost()) {
         record("return Init %u = %d", flags, r);
@@ -228,6 +362,9 @@ SDL_Surface *SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
     static auto real =
         next<SDL_Surface *(*)(int, int, int, Uint32)>("SDL_SetVideoMode");
     const Depth d;
+    if (d.outermost()) {
+        before_call("SetVideoMode");
+    }
     SDL_Surface *r = real(width, height, bpp, flags);
     if (d.outermost()) {
         record("return SetVideoMode %d %d %d %u = %d", width, height, bpp,
@@ -241,6 +378,9 @@ void SDL_WM_SetCaption(const char *title, const char *icon)
     static auto real =
         next<void (*)(const char *, const char *)>("SDL_WM_SetCaption");
     const Depth d;
+    if (d.outermost()) {
+        before_call("WM_SetCaption");
+    }
     real(title, icon);
     if (d.outermost()) {
         record("return SetCaption \"%s\" \"%s\"", title != nullptr ? title : "",
@@ -252,6 +392,9 @@ int SDL_Flip(SDL_Surface *screen)
 {
     static auto real = next<int (*)(SDL_Surface *)>("SDL_Flip");
     const Depth d;
+    if (d.outermost()) {
+        before_call("Flip");
+    }
     const int r = real(screen);
     if (d.outermost()) {
         record("return Flip = %d", r);
@@ -265,11 +408,17 @@ int SDL_WaitEvent(SDL_Event *ev)
     static auto real = next<int (*)(SDL_Event *)>("SDL_WaitEvent");
     const Depth d;
     if (d.outermost()) {
+        before_call("WaitEvent");
+    }
+    if (d.outermost()) {
         record("enter WaitEvent");
     }
     const int r = real(ev);
     if (d.outermost()) {
         record_event("WaitEvent", r, ev);
+        if (r == 1) {
+            event_taken(ev);
+        }
     }
     return r;
 }
@@ -278,6 +427,9 @@ int SDL_PollEvent(SDL_Event *ev)
 {
     static auto real = next<int (*)(SDL_Event *)>("SDL_PollEvent");
     const Depth d;
+    if (d.outermost()) {
+        before_call("PollEvent");
+    }
     const int r = real(ev);
     if (d.outermost()) {
         record_event("PollEvent", r, ev);
@@ -289,6 +441,9 @@ void SDL_PumpEvents(void)
 {
     static auto real = next<void (*)(void)>("SDL_PumpEvents");
     const Depth d;
+    if (d.outermost()) {
+        before_call("PumpEvents");
+    }
     real();
     if (d.outermost()) {
         record("return PumpEvents");
@@ -299,6 +454,9 @@ int SDL_PushEvent(SDL_Event *ev)
 {
     static auto real = next<int (*)(SDL_Event *)>("SDL_PushEvent");
     const Depth d;
+    if (d.outermost()) {
+        before_call("PushEvent");
+    }
     const int type = ev != nullptr ? ev->type : -1;
     const int r = real(ev);
     if (d.outermost()) {
@@ -311,6 +469,9 @@ Uint8 SDL_EventState(Uint8 type, int state)
 {
     static auto real = next<Uint8 (*)(Uint8, int)>("SDL_EventState");
     const Depth d;
+    if (d.outermost()) {
+        before_call("EventState");
+    }
     const Uint8 r = real(type, state);
     if (d.outermost()) {
         record("return EventState %d %d = %d", type, state, r);
@@ -325,6 +486,9 @@ SDL_TimerID SDL_AddTimer(Uint32 interval, SDL_NewTimerCallback callback,
         next<SDL_TimerID (*)(Uint32, SDL_NewTimerCallback, void *)>(
             "SDL_AddTimer");
     const Depth d;
+    if (d.outermost()) {
+        before_call("AddTimer");
+    }
     if (d.outermost() && wrapped_callback == nullptr && callback != nullptr) {
         wrapped_callback = callback;
         callback = counted_callback;
@@ -342,11 +506,63 @@ SDL_bool SDL_RemoveTimer(SDL_TimerID t)
 {
     static auto real = next<SDL_bool (*)(SDL_TimerID)>("SDL_RemoveTimer");
     const Depth d;
+    if (d.outermost()) {
+        before_call("RemoveTimer");
+    }
     const SDL_bool r = real(t);
     if (d.outermost()) {
         record("return RemoveTimer = %d", r == SDL_TRUE ? 1 : 0);
+        timer_removed = timer_removed || on_main_thread();
     }
     return r;
+}
+
+int SDL_PeepEvents(SDL_Event *events, int numevents, SDL_eventaction action,
+                   Uint32 mask)
+{
+    static auto real = next<int (*)(SDL_Event *, int, SDL_eventaction, Uint32)>(
+        "SDL_PeepEvents");
+    const Depth d;
+    const bool recorded = d.outermost() && on_main_thread();
+    if (recorded) {
+        before_call("PeepEvents");
+    }
+    const int r = real(events, numevents, action, mask);
+    if (recorded) {
+        record("return PeepEvents %d %d %u = %d", numevents,
+               static_cast<int>(action), mask, r);
+    }
+    return r;
+}
+
+void SDL_SetEventFilter(SDL_EventFilter filter)
+{
+    static auto real = next<void (*)(SDL_EventFilter)>("SDL_SetEventFilter");
+    const Depth d;
+    if (d.outermost()) {
+        before_call("SetEventFilter");
+        if (filter != nullptr) {
+            wrapped_filter = filter;
+            filter = recorded_filter;
+        }
+    }
+    real(filter);
+    if (d.outermost()) {
+        record("return SetEventFilter %d", filter != nullptr ? 1 : 0);
+    }
+}
+
+void SDL_QuitSubSystem(Uint32 flags)
+{
+    static auto real = next<void (*)(Uint32)>("SDL_QuitSubSystem");
+    const Depth d;
+    if (d.outermost()) {
+        before_call("QuitSubSystem");
+    }
+    real(flags);
+    if (d.outermost()) {
+        record("return QuitSubSystem %u", flags);
+    }
 }
 
 void SDL_Quit(void)
@@ -355,6 +571,7 @@ void SDL_Quit(void)
     const Depth d;
     if (d.outermost()) {
         record("enter Quit");
+        before_call("Quit");
     }
     real();
 }

@@ -55,28 +55,65 @@ std::string Call::text() const
     return t;
 }
 
+bool Hold::stalls() const
+{
+    return point == Point::stall_in_flip ||
+           point == Point::stall_in_flip_until_ended ||
+           point == Point::stall_after_return;
+}
+
 std::string Hold::token() const
 {
-    if (point == Point::stall_in_flip) {
+    switch (point) {
+    case Point::after_flip:
+        break;
+    case Point::stall_in_flip:
         return "stall:" + std::to_string(flip) + ":" + std::to_string(firings);
+    case Point::stall_in_flip_until_ended:
+        return "stall:" + std::to_string(flip) + ":released";
+    case Point::stall_after_return:
+        return "return";
+    case Point::beat_at_shutdown:
+        return "beat";
     }
     return "flip:" + std::to_string(flip);
 }
 
 bool Hold::is(const Call &call) const
 {
-    const bool begun =
-        point == Point::stall_in_flip
-            ? call.entered("stall")
-            : call.mark == Call::Mark::hold && call.name == "flip";
-    return begun && !call.args.empty() && call.number(0) == flip;
+    const auto first = [&](const std::string &arg) {
+        return !call.args.empty() && call.args[0] == arg;
+    };
+    switch (point) {
+    case Point::after_flip:
+        break;
+    case Point::stall_in_flip:
+    case Point::stall_in_flip_until_ended:
+        return call.entered("stall") && first(std::to_string(flip));
+    case Point::stall_after_return:
+        return call.entered("stall") && first("return");
+    case Point::beat_at_shutdown:
+        return call.entered("beat");
+    }
+    return call.mark == Call::Mark::hold && call.name == "flip" &&
+           first(std::to_string(flip));
 }
 
 std::string Hold::describe() const
 {
-    if (point == Point::stall_in_flip) {
+    switch (point) {
+    case Point::after_flip:
+        break;
+    case Point::stall_in_flip:
         return "stalled in flip " + std::to_string(flip) + " of the pass for " +
                std::to_string(firings) + " firings of the heartbeat";
+    case Point::stall_in_flip_until_ended:
+        return "stalled in flip " + std::to_string(flip) +
+               " of the pass until the stall is ended";
+    case Point::stall_after_return:
+        return "stalled in its first SDL call after Return";
+    case Point::beat_at_shutdown:
+        return "with a call of the heartbeat held under way at shutdown";
     }
     return "after flip " + std::to_string(flip) + " of the pass";
 }
@@ -84,8 +121,10 @@ std::string Hold::describe() const
 std::vector<Call> Trace::main() const
 {
     std::vector<Call> kept;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(kept),
-                 [](const Call &c) { return c.thread == Call::Thread::main; });
+    std::copy_if(
+        all.begin(), all.end(), std::back_inserter(kept), [](const Call &c) {
+            return c.thread == Call::Thread::main && c.name != "filter";
+        });
     return kept;
 }
 
@@ -226,7 +265,8 @@ bool Trace::waiting_at_finish() const
 std::optional<Call> Trace::last_hold() const
 {
     const auto h = std::find_if(all.rbegin(), all.rend(), [](const Call &c) {
-        return c.mark == Call::Mark::hold || c.entered("stall");
+        return c.mark == Call::Mark::hold || c.entered("stall") ||
+               c.entered("beat");
     });
     return h == all.rend() ? std::nullopt : std::optional<Call>(*h);
 }
@@ -235,6 +275,18 @@ bool Trace::stall_ended() const
 {
     return std::any_of(all.begin(), all.end(),
                        [](const Call &c) { return c.returned("stall"); });
+}
+
+bool Trace::beat_held() const
+{
+    return std::any_of(all.begin(), all.end(),
+                       [](const Call &c) { return c.entered("beat"); });
+}
+
+bool Trace::beat_released() const
+{
+    return std::any_of(all.begin(), all.end(),
+                       [](const Call &c) { return c.returned("beat"); });
 }
 
 long Trace::firings() const

@@ -35,12 +35,23 @@ struct Call {
 };
 
 // Where the tracer holds the program: stopped after a flip of the pass
-// until the driver lets it go on, or stalled inside a flip, its main thread
-// asleep while SDL's timer fires so many more times, as on a slow machine.
+// until the driver lets it go on; stalled inside a flip, its main thread
+// asleep while SDL's timer fires so many more times, as on a slow machine,
+// or until the driver ends the stall; stalled in the first SDL call after
+// Return until the driver ends the stall; or with a call of the heartbeat's
+// callback held under way as the program shuts down, from the finish wait's
+// taking of the quit request until the program's first SDL call after
+// removing the timer.
 struct Hold {
-    enum class Point { after_flip, stall_in_flip };
+    enum class Point {
+        after_flip,
+        stall_in_flip,
+        stall_in_flip_until_ended,
+        stall_after_return,
+        beat_at_shutdown
+    };
     Point point;
-    long flip;        // counted from the heartbeat's start
+    long flip = 0;    // counted from the heartbeat's start
     long firings = 0; // stall_in_flip: of the heartbeat, before it goes on
 
     static Hold after_flip(long k)
@@ -51,6 +62,21 @@ struct Hold {
     {
         return {Point::stall_in_flip, k, n};
     }
+    static Hold stall_in_flip_until_ended(long k)
+    {
+        return {Point::stall_in_flip_until_ended, k, 0};
+    }
+    static Hold stall_after_return()
+    {
+        return {Point::stall_after_return, 0, 0};
+    }
+    static Hold beat_at_shutdown()
+    {
+        return {Point::beat_at_shutdown, 0, 0};
+    }
+    // The main thread sleeps inside the tracer (as opposed to the process
+    // stopped, or a call of SDL's timer thread held).
+    bool stalls() const;
     std::string token() const; // as the tracer reads it in OSTREL_HOLD
     // The record of the hold's beginning.
     bool is(const Call &call) const;
@@ -70,7 +96,9 @@ struct Trace {
     std::vector<Call> all;
 
     // What the main thread did, which is the program's run; without the
-    // heartbeat's pushes from SDL's timer thread, which interleave anywhere.
+    // heartbeat's pushes from SDL's timer thread, which interleave anywhere,
+    // and without the event filter's answers, which SDL asks for inside its
+    // own calls.
     std::vector<Call> main() const;
     // The heartbeat's pushes, from other threads than the main one.
     std::vector<Call> pushes() const;
@@ -100,6 +128,9 @@ struct Trace {
     std::optional<Call> last_hold() const;
     // A stall that began has ended.
     bool stall_ended() const;
+    // The held call of the heartbeat has begun, and has gone on.
+    bool beat_held() const;
+    bool beat_released() const;
     // Firings of the heartbeat's callback, counted by the tracer.
     long firings() const;
     bool quit_entered() const;

@@ -145,8 +145,14 @@ void WindowsOstrel::request_close()
 
 Step WindowsOstrel::settle(const xdrive::Image &shown)
 {
-    // More than the events that one key, a focus change and a pointer
-    // motion put into SDL's queue.
+    // SDL repaints the window as a wait pumps Windows' messages (WM_PAINT),
+    // and each wait then takes one queued event: after R repaints at least
+    // R - 1 of the events queued before the first are taken. One key puts
+    // two there (WM_KEYDOWN, WM_KEYUP), a focus change one (WM_ACTIVATE), a
+    // pointer motion two (WM_MOUSEMOVE: the motion and the pointer's
+    // entering), the covers one exposure at a time (WM_ERASEBKGND, folded
+    // by SDL and the program's filter) and the heartbeat one beat: seven
+    // at most (wincommon/SDL_sysevents.c), so eight repaints take them all.
     constexpr int repaints = 8;
     for (int k = 0; k < repaints; k++) {
         // A colour the program never draws shows what is not repainted.

@@ -9,9 +9,9 @@ namespace
 
 // What the finish wait drops anyway; left to pile up while the pass reads
 // nothing, it would fill SDL's queue and push a close request out.
-constexpr SDL_EventType input[] = {SDL_KEYDOWN,         SDL_KEYUP,
-                                   SDL_MOUSEMOTION,     SDL_MOUSEBUTTONDOWN,
-                                   SDL_MOUSEBUTTONUP,   SDL_ACTIVEEVENT};
+constexpr SDL_EventType input[] = {SDL_KEYDOWN,       SDL_KEYUP,
+                                   SDL_MOUSEMOTION,   SDL_MOUSEBUTTONDOWN,
+                                   SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT};
 
 // Set by the main thread; read wherever SDL calls the filter.
 std::atomic<bool> input_dropped{false};

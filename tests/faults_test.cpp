@@ -47,7 +47,24 @@ INSTANTIATE_TEST_SUITE_P(Phases, ServerDies,
                                           testing::ValuesIn(phases)),
                          CaseName());
 
-TEST(Memcheck, FullRunOnTheClassicRuntimeHasNoMemoryError)
+// A full run under memcheck; in the second case with a call of the
+// heartbeat held under way as the close request is taken, so that it runs
+// on while the program shuts down.
+struct Checked {
+    const char *name;
+    std::vector<Hold> holds;
+};
+
+void PrintTo(const Checked &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Memcheck : public testing::TestWithParam<Checked>
+{
+};
+
+TEST_P(Memcheck, FullRunOnTheClassicRuntimeHasNoMemoryError)
 {
     if (std::string(OSTREL_VALGRIND).empty()) {
         GTEST_SKIP() << "valgrind is not installed (Debian: valgrind)";
@@ -66,6 +83,8 @@ TEST(Memcheck, FullRunOnTheClassicRuntimeHasNoMemoryError)
                            OSTREL_VALGRIND_SUPPRESSIONS,
                        "--log-file=" + log.path(),
                        ostrel_binary()};
+    options.holds = GetParam().holds;
+    options.traced = !options.holds.empty();
     Ostrel ostrel(x, runtime_named("classic"), options);
     const auto slow = std::chrono::minutes(5);
     ASSERT_TRUE(ok(ostrel.wait_for_picture(prompt_picture(), slow)));
@@ -85,7 +104,21 @@ TEST(Memcheck, FullRunOnTheClassicRuntimeHasNoMemoryError)
            "values and no definite leak ("
         << ostrel.process().describe_status() << "):\n"
         << log.read();
+    if (options.traced) {
+        EXPECT_TRUE(ostrel.trace().beat_held())
+            << "a call of the heartbeat was under way at shutdown";
+    }
 }
+
+const Checked checked[] = {
+    {"plain", {}},
+    {"heartbeat_under_way_at_shutdown", {Hold::beat_at_shutdown()}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Runs, Memcheck, testing::ValuesIn(checked),
+                         [](const testing::TestParamInfo<Checked> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace ostrel::tests

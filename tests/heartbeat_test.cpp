@@ -1,3 +1,5 @@
+#include "event_queue.h"
+#include "platform.h"
 #include "timer.h"
 
 #include "xdrive/wait.h"
@@ -5,40 +7,26 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
 
-class EventQueue : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER), 0)
-            << SDL_GetError();
-        SDL_Event ev;
-        while (SDL_PollEvent(&ev) != 0) {
-        }
-    }
-    void TearDown() override
-    {
-        SDL_Quit();
-    }
-};
+using ostrel::tests::EventQueue;
 
 // The events of each type in the queue, taken out.
-int drain(Uint8 type)
+long drain(int type)
 {
-    int n = 0;
-    SDL_Event ev;
-    while (SDL_PollEvent(&ev) != 0) {
-        n += ev.type == type ? 1 : 0;
-    }
-    return n;
+    const std::vector<int> types = ostrel::tests::drained_types();
+    return std::count(types.begin(), types.end(), type);
 }
 
 TEST_F(EventQueue, SecondBeatIsNotQueuedWhileTheFirstIsUnread)
@@ -76,14 +64,13 @@ Uint32 SDLCALL counted(Uint32 ms, void *param)
     return next;
 }
 
-// SDL_RemoveTimer does not wait for a call under way, and sdl12-compat's
-// SDL_Quit frees its queue's lock before it stops the timer thread.
+// SDL_Quit frees its queue's lock before it stops the timer thread, so no
+// call may be under way when the test ends.
 void remove_and_settle(SDL_TimerID id)
 {
-    SDL_RemoveTimer(id);
-    ASSERT_TRUE(xdrive::wait_until([] { return running == 0; },
-                                   std::chrono::seconds(10)))
-        << "the last call of the callback returns";
+    Timer_remove(id);
+    ASSERT_EQ(running, 0) << "no call of the callback is under way once the "
+                             "timer is removed";
 }
 
 TEST_F(EventQueue, SdlTimerLeavesOneBeatUnreadHoweverLongNobodyReads)
@@ -97,6 +84,51 @@ TEST_F(EventQueue, SdlTimerLeavesOneBeatUnreadHoweverLongNobodyReads)
     ASSERT_TRUE(fired) << "the timer fires again and again";
     EXPECT_EQ(drain(SDL_USEREVENT), 1)
         << firings << " firings with nothing read leave one beat queued";
+}
+
+// Whether a thread of this process sleeps in the kernel, as one blocked in
+// a wait does.
+bool sleeping(long tid)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto state = line.rfind(") ");
+    return state != std::string::npos && state + 2 < line.size() &&
+           (line[state + 2] == 'S' || line[state + 2] == 'D');
+}
+
+// A call of the heartbeat held under way: the first one waits, as on a
+// loaded machine, until the main thread has begun removing the timer and
+// sleeps in it; then it goes on.
+const long main_tid = syscall(SYS_gettid);
+std::atomic<bool> held_entered{false};
+std::atomic<bool> removing{false};
+std::atomic<bool> held_returned{false};
+Uint32 SDLCALL held(Uint32 ms, void *param)
+{
+    if (!held_entered.exchange(true)) {
+        xdrive::wait_until([] { return removing && sleeping(main_tid); },
+                           std::chrono::seconds(10));
+        const Uint32 next = timer(ms, param);
+        held_returned = true;
+        return next;
+    }
+    return timer(ms, param);
+}
+
+TEST_F(EventQueue, TimerRemoveReturnsOnlyOnceACallUnderWayHasEnded)
+{
+    const SDL_TimerID id = Timer_add(10, held);
+    ASSERT_NE(id, nullptr) << SDL_GetError();
+    ASSERT_TRUE(xdrive::wait_until([] { return held_entered.load(); },
+                                   std::chrono::seconds(10)))
+        << "the timer calls the callback";
+    removing = true;
+    Timer_remove(id);
+    EXPECT_TRUE(held_returned)
+        << "the call under way as the timer was removed has returned";
+    EXPECT_EQ(drain(SDL_USEREVENT), 1) << "its beat is queued before SDL goes";
 }
 
 class HeartbeatInterval : public EventQueue,

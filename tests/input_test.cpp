@@ -4,6 +4,8 @@
 
 #include "fixture.h"
 
+#include <algorithm>
+
 #include "expected.h"
 
 namespace ostrel::tests
@@ -224,11 +226,16 @@ TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
 {
     ASSERT_NO_FATAL_FAILURE(flood_at_prompt());
     // SDL2 under sdl12-compat passes on only some of a fast stream of
-    // keys, with room in the queue; classic takes every one.
-    const long qs = taken_now(SDL_KEYDOWN, SDLK_q);
-    EXPECT_TRUE(qs > 0 && qs <= presses / 5)
-        << "the prompt wait takes the keys SDL passes on and drops them: " << qs
-        << " of " << presses / 5;
+    // keys; classic every one. What SDL does queue, the wait takes: none of
+    // it is lost in a full queue.
+    const Trace at_prompt = ostrel->trace();
+    const long queued = std::count_if(
+        at_prompt.all.begin(), at_prompt.all.end(), [](const Call &c) {
+            return c.returned("filter") && c.number(0) == SDL_KEYDOWN &&
+                   c.result == 1;
+        });
+    EXPECT_EQ(at_prompt.taken(SDL_KEYDOWN), queued)
+        << "the prompt wait takes every key press SDL queued at the prompt";
     EXPECT_FALSE(ostrel->trace().timer_started())
         << "the flood does not start the pass";
     EXPECT_TRUE(same_picture(ostrel->picture(), prompt_picture()))

@@ -1,11 +1,15 @@
-// A pass that takes long, as on a slow machine, over a slow link or under a
-// checker, while the heartbeat goes on firing: a close request given then,
-// after whatever else the user did meanwhile, ends the run once the done
-// line is there.
+// Steps that a slow machine, a slow link or a checker may make long, held
+// there by the tracer: the pass, while the heartbeat goes on firing and
+// the window is covered again and again; the step right after Return; and
+// shutdown, with a call of the heartbeat under way. A close request given
+// meanwhile, after whatever else the user did, ends the run once the done
+// line is there, and the heartbeat is over before SDL shuts down.
 
 #include "fixture.h"
 
 #include <algorithm>
+#include <chrono>
+#include <iostream>
 
 namespace ostrel::tests
 {
@@ -103,6 +107,158 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, SlowPass,
                          testing::Combine(testing::ValuesIn(runtimes()),
                                           testing::ValuesIn(before_close)),
                          CaseName());
+
+// Well past the 128 places of SDL's queue, had each exposure one.
+constexpr int coverings = 300;
+
+class ExposureStorm : public TracedRunFixture<Runtime>
+{
+  protected:
+    OstrelOptions options() const override
+    {
+        OstrelOptions o;
+        o.holds = {Hold::stall_in_flip_until_ended(held_cells)};
+        return o;
+    }
+};
+
+TEST_P(ExposureStorm, CloseAfterManyCoveringsInTheStalledPassEndsTheRun)
+{
+    const Hold stall = Hold::stall_in_flip_until_ended(held_cells);
+    ostrel->press(XK_Return);
+    ASSERT_TRUE(ok(ostrel->wait_held(stall)));
+    for (int k = 0; k < coverings; k++) {
+        x->uncover(x->cover(ostrel->window(), 0xff00ff));
+    }
+    ostrel->request_close();
+    ASSERT_FALSE(ostrel->trace().stall_ended())
+        << "the coverings and the close request came during the stall";
+
+    const auto stall_end = std::chrono::steady_clock::now();
+    ostrel->end_stall();
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
+        << "the one close request, given after " << coverings
+        << " coverings, ends the run";
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - stall_end)
+                        .count();
+    RecordProperty("stall_end_to_exit_ms", static_cast<int>(ms));
+    std::cout << "from the stall's end to the exit: " << ms << " ms\n";
+    const Trace t = ostrel->trace();
+    EXPECT_TRUE(taken_in(Where::done, t.first_taken(SDL_QUIT)))
+        << "the close request is taken at the done line";
+    EXPECT_LE(t.pass_flips() - (cells + 1), 1)
+        << "the finish wait repaints at most once for all the coverings "
+           "before it takes the close request";
+    EXPECT_LE(t.taken_in_finish_wait(SDL_VIDEOEXPOSE), 1)
+        << "one exposure is queued for a burst, however long";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, ExposureStorm, testing::ValuesIn(runtimes()),
+                         CaseName());
+
+// What comes before the close request while the step after Return is held.
+struct WithClose {
+    const char *name;
+    void (*act)(xdrive::XServer &, Ostrel &);
+};
+
+void PrintTo(const WithClose &w, std::ostream *os)
+{
+    *os << w.name;
+}
+
+const WithClose with_close[] = {
+    {"close_alone", [](xdrive::XServer &, Ostrel &) {}},
+    {"keys_and_pointer_first",
+     [](xdrive::XServer &x, Ostrel &o) {
+         x.focus(o.window());
+         for (int k = 0; k < 40; k++) {
+             x.move_pointer(k * 20, k * 20);
+             x.press_key(k % 2 == 0 ? XK_space : XK_Escape);
+         }
+     }},
+};
+
+class HeldAfterReturn : public TracedRunFixture<std::tuple<Runtime, WithClose>>
+{
+  protected:
+    OstrelOptions options() const override
+    {
+        OstrelOptions o;
+        o.holds = {Hold::stall_after_return()};
+        return o;
+    }
+};
+
+TEST_P(HeldAfterReturn, CloseGivenRightAfterReturnEndsTheRunAtTheDoneLine)
+{
+    const WithClose &with = std::get<1>(GetParam());
+    ostrel->press(XK_Return);
+    ASSERT_TRUE(ok(ostrel->wait_held(Hold::stall_after_return())));
+    with.act(*x, *ostrel);
+    ostrel->request_close();
+    ASSERT_FALSE(ostrel->trace().stall_ended())
+        << "the close request reached the X server during the step after "
+           "Return";
+
+    ostrel->end_stall();
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
+        << "the close request given right after Return ends the run";
+    const Trace t = ostrel->trace();
+    EXPECT_FALSE(t.timer_started() && t.flips_before_first_wait() &&
+                 *t.flips_before_first_wait() < cells + 1)
+        << "no event is read before the done line";
+    EXPECT_TRUE(taken_in(Where::done, t.first_taken(SDL_QUIT)))
+        << "the close request is taken at the done line";
+    EXPECT_EQ(t.taken_in_finish_wait(SDL_KEYDOWN), 0)
+        << "keys given after Return are never taken";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, HeldAfterReturn,
+                         testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::ValuesIn(with_close)),
+                         CaseName());
+
+class BeatAtShutdown : public TracedRunFixture<Runtime>
+{
+  protected:
+    OstrelOptions options() const override
+    {
+        OstrelOptions o;
+        o.holds = {Hold::beat_at_shutdown()};
+        return o;
+    }
+};
+
+TEST_P(BeatAtShutdown, HeartbeatUnderWayEndsBeforeSdlShutsDown)
+{
+    ASSERT_TRUE(ok(ostrel->finish_board()));
+    ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()));
+    ostrel->request_close();
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
+        << "the run ends with a call of the heartbeat under way at its close";
+
+    const Trace t = ostrel->trace();
+    ASSERT_TRUE(t.beat_held())
+        << "a call of the heartbeat was held from the close request on";
+    const auto quit =
+        std::find_if(t.all.begin(), t.all.end(),
+                     [](const Call &c) { return c.entered("Quit"); });
+    const auto released =
+        std::find_if(t.all.begin(), t.all.end(),
+                     [](const Call &c) { return c.returned("beat"); });
+    ASSERT_NE(quit, t.all.end()) << "SDL is shut down";
+    EXPECT_LT(released, quit) << "the held call went on before SDL_Quit";
+    EXPECT_TRUE(std::none_of(
+        quit, t.all.end(),
+        [](const Call &c) { return c.thread == Call::Thread::other; }))
+        << "once SDL begins to shut down, no call of the heartbeat is under "
+           "way: its callback ended first";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, BeatAtShutdown,
+                         testing::ValuesIn(runtimes()), CaseName());
 
 } // namespace
 } // namespace ostrel::tests

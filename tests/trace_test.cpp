@@ -38,6 +38,23 @@ long expect_wait(Calls::const_iterator &it, Calls::const_iterator end,
     return exposures;
 }
 
+// Calls that read the window system's events into SDL's queue (classic
+// SDL's SDL_EventState and SDL_SetEventFilter too, which empty the queue
+// by polling).
+bool reads_events(const Call &c)
+{
+    return c.entered("WaitEvent") || c.returned("WaitEvent") ||
+           c.returned("PollEvent") || c.returned("PumpEvents") ||
+           c.returned("EventState") || c.returned("SetEventFilter");
+}
+
+bool is_input(int type)
+{
+    return type == SDL_KEYDOWN || type == SDL_KEYUP ||
+           type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN ||
+           type == SDL_MOUSEBUTTONUP || type == SDL_ACTIVEEVENT;
+}
+
 // Checks the fixed order of everything around the two waits.
 void expect_run_order(const Calls &c)
 {
@@ -54,9 +71,14 @@ void expect_run_order(const Calls &c)
     EXPECT_TRUE(c[2].returned("SetCaption") &&
                 c[2].args == std::vector<std::string>({"Ostrel", "Ostrel"}))
         << "title and icon title: " << c[2].text();
-    EXPECT_TRUE(c[3].returned("Flip")) << "the prompt's flip";
+    auto it = std::find_if(c.begin() + 3, c.end(),
+                           [](const Call &e) { return e.returned("Flip"); });
+    ASSERT_NE(it, c.end()) << "the prompt's flip";
+    EXPECT_TRUE(std::none_of(c.begin() + 3, it, [](const Call &e) {
+        return e.entered("WaitEvent") || e.returned("WaitEvent");
+    })) << "the prompt is on the screen before the prompt wait begins";
 
-    auto it = c.begin() + 4;
+    ++it;
     long exposures = expect_wait(
         it, c.end(),
         [](const Call &e) {
@@ -65,19 +87,18 @@ void expect_run_order(const Calls &c)
         "the prompt");
     ASSERT_NE(it, c.end()) << "the prompt wait ends on a Return key-down";
     ++it;
-    for (const int type :
-         {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
-          SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
-        ASSERT_TRUE(it != c.end() && it->returned("EventState") &&
-                    it->number(0) == type && it->number(1) == SDL_IGNORE)
-            << "after Return, SDL drops input of type " << type
-            << " as it comes: " << (it != c.end() ? it->text() : "");
-        ++it;
+    const auto timer = std::find_if(
+        it, c.end(), [](const Call &e) { return e.returned("AddTimer"); });
+    ASSERT_TRUE(timer != c.end() && timer->number(0) == 50 &&
+                timer->number(1) == 0 && timer->result == 1)
+        << "the 50 ms heartbeat starts after Return";
+    for (; it != timer; ++it) {
+        EXPECT_FALSE(reads_events(*it) || it->returned("Flip"))
+            << "between Return and the heartbeat's start nothing is read from "
+               "the window system, so nothing given then is lost, and "
+               "nothing is shown: "
+            << it->text();
     }
-    ASSERT_TRUE(it != c.end() && it->returned("AddTimer") &&
-                it->number(0) == 50 && it->number(1) == 0 && it->result == 1)
-        << "the 50 ms heartbeat starts right after Return, before the first "
-           "cell";
     ++it;
     const auto pass = it;
     while (it != c.end() && it->returned("Flip")) {
@@ -91,16 +112,46 @@ void expect_run_order(const Calls &c)
         "the finish");
     ASSERT_NE(it, c.end()) << "the finish wait ends on the quit request";
     const Calls after(it + 1, c.end());
-    ASSERT_EQ(after.size(), 2U) << "then the timer and SDL go";
-    EXPECT_TRUE(after[0].returned("RemoveTimer") && after[0].result == 1)
-        << "the heartbeat is removed: " << after[0].text();
-    EXPECT_TRUE(after[1].entered("Quit"))
-        << "SDL is shut down after the heartbeat: " << after[1].text();
+    ASSERT_GE(after.size(), 2U) << "then the timer and SDL go";
+    EXPECT_TRUE(after.front().returned("RemoveTimer") &&
+                after.front().result == 1)
+        << "the heartbeat is removed first: " << after.front().text();
+    EXPECT_TRUE(after.back().entered("Quit"))
+        << "SDL is shut down last: " << after.back().text();
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const Call &e) {
+        return reads_events(e) || e.returned("Flip");
+    })) << "nothing is read or drawn after the quit request";
     EXPECT_EQ(std::count_if(c.begin(), c.end(),
                             [](const Call &e) { return e.returned("Flip"); }),
               cells + 2 + exposures)
         << "prompt, cells and done line, and a repaint per exposure: every "
            "flip of the run";
+}
+
+// What SDL asked the event filter about, in order, with the main thread's
+// calls: input is queued until Return is taken, and never after it (what
+// came with Return, such as its release, is taken out of the queue).
+void expect_input_kept_until_return(const Calls &all)
+{
+    bool returned = false;
+    for (const Call &e : all) {
+        if (e.thread == Call::Thread::main && e.took(SDL_KEYDOWN) &&
+            e.sym == SDLK_RETURN) {
+            returned = true;
+        }
+        if (!e.returned("filter") || !is_input(static_cast<int>(e.number(0)))) {
+            continue;
+        }
+        if (returned) {
+            EXPECT_EQ(e.result, 0)
+                << "input that comes after Return is never queued: "
+                << e.text();
+        } else {
+            EXPECT_EQ(e.result, 1)
+                << "input at the prompt is queued for the prompt wait: "
+                << e.text();
+        }
+    }
 }
 
 class Traced : public TracedRunFixture<Runtime>
@@ -122,6 +173,14 @@ TEST_P(Traced, RunFollowsItsFixedOrderAndTheHeartbeatIsDrained)
 
     const Trace trace = ostrel->trace();
     expect_run_order(trace.main());
+    expect_input_kept_until_return(trace.all);
+    for (const int type :
+         {SDL_KEYDOWN, SDL_KEYUP, SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN,
+          SDL_MOUSEBUTTONUP, SDL_ACTIVEEVENT}) {
+        EXPECT_EQ(trace.taken_in_finish_wait(type), 0)
+            << "the finish wait is given no input of type " << type
+            << ", the Return key's release included";
+    }
     const Calls pushes = trace.pushes();
     ASSERT_FALSE(pushes.empty()) << "the heartbeat pushes events";
     for (const Call &p : pushes) {
@@ -136,7 +195,12 @@ TEST_P(Traced, RunFollowsItsFixedOrderAndTheHeartbeatIsDrained)
                      [](const Call &e) { return e.returned("AddTimer"); });
     EXPECT_LT(timer, first_push)
         << "no heartbeat before Return and the progress line";
-    EXPECT_EQ(trace.refused_pushes(), 0) << "SDL's queue never fills";
+    const auto quit =
+        std::find_if(trace.all.begin(), trace.all.end(),
+                     [](const Call &e) { return e.entered("Quit"); });
+    EXPECT_TRUE(std::none_of(quit, trace.all.end(), [](const Call &e) {
+        return e.returned("timer");
+    })) << "no call of the heartbeat ends after SDL begins to shut down";
     EXPECT_LE(trace.pushed() - trace.taken_in_finish_wait(SDL_USEREVENT), 1)
         << "the finish wait takes every beat but the last";
 }

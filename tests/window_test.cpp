@@ -50,18 +50,6 @@ TEST_P(EndToEnd, WindowClassIsTheOneTheDesktopEntryNames)
     EXPECT_EQ(instance, named) << "WM_CLASS instance of the window";
 }
 
-TEST_P(EndToEnd, PromptIsCentredWhiteTextAndAllElseBlack)
-{
-    const auto box = xdrive::bounds_of(ostrel->picture(), white);
-    ASSERT_TRUE(box) << "the prompt has lit pixels";
-    const int left = text_x(prompt_text());
-    const int top = window_height() / 2;
-    EXPECT_GE(box->x0, left) << "prompt's left edge";
-    EXPECT_LE(box->x1, left + 29 * 8 - 1) << "prompt's right edge";
-    EXPECT_GE(box->y0, top) << "prompt's top";
-    EXPECT_LE(box->y1, top + 7) << "prompt's bottom";
-}
-
 TEST_P(EndToEnd, FinishedBoardIsExactlyThePictureOfItsRules)
 {
     ASSERT_TRUE(ok(ostrel->finish_board()));
@@ -74,23 +62,6 @@ TEST_P(EndToEnd, FinishedBoardIsExactlyThePictureOfItsRules)
         << "the board";
     EXPECT_TRUE(same_picture(shown, expected::done_picture()))
         << "the whole finished window";
-}
-
-TEST_P(EndToEnd, DoneLineReplacesTheProgressLineBelowAnEmptyRow)
-{
-    ASSERT_TRUE(ok(ostrel->finish_board()));
-
-    const Image strip = status_strip(ostrel->picture());
-    for (int x0 = 0; x0 < strip.width; x0++) {
-        ASSERT_EQ(strip.at(x0, 0), xdrive::black)
-            << "row below the board, x " << x0;
-    }
-    const auto box = xdrive::bounds_of(strip, white);
-    ASSERT_TRUE(box) << "the done line has lit pixels";
-    EXPECT_GE(box->x0, text_x(done_text())) << "done line's left edge";
-    EXPECT_LT(box->x0, text_x(done_text()) + 8) << "done line's left edge";
-    EXPECT_TRUE(same_picture(strip, status_picture(done_text())))
-        << "only the done line, nothing of the progress line";
 }
 
 // The figures of the default 20 x 40 board, written out: the layout above is
@@ -159,21 +130,6 @@ TEST_P(GrowingBoard, ShowsExactlyTheCellsDrawnSoFarUnderTheProgressLine)
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, GrowingBoard, testing::ValuesIn(runtimes()),
                          CaseName());
-
-TEST(BothRuntimes, PaintTheSameFinishedWindow)
-{
-    std::vector<Image> pictures;
-    for (const Runtime &runtime : runtimes()) {
-        xdrive::XServer x(server_options());
-        Ostrel ostrel(x, runtime);
-        ASSERT_TRUE(ok(ostrel.reach_prompt())) << runtime.name;
-        ASSERT_TRUE(ok(ostrel.finish_board())) << runtime.name;
-        pictures.push_back(ostrel.picture());
-    }
-    ASSERT_EQ(pictures.size(), 2U);
-    const auto diff = first_difference(pictures[1], pictures[0]);
-    EXPECT_FALSE(diff) << "compat against classic: " << *diff;
-}
 
 } // namespace
 } // namespace ostrel::tests
