@@ -409,8 +409,6 @@ int SDL_WaitEvent(SDL_Event *ev)
     const Depth d;
     if (d.outermost()) {
         before_call("WaitEvent");
-    }
-    if (d.outermost()) {
         record("enter WaitEvent");
     }
     const int r = real(ev);

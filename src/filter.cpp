@@ -2,7 +2,9 @@
 
 #include "platform.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 
 namespace
 {
@@ -18,12 +20,9 @@ std::atomic<bool> input_dropped{false};
 
 bool Input(Uint32 type)
 {
-    for (const SDL_EventType t : input) {
-        if (type == static_cast<Uint32>(t)) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(
+        std::begin(input), std::end(input),
+        [type](SDL_EventType t) { return type == static_cast<Uint32>(t); });
 }
 
 } // namespace
