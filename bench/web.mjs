@@ -1,17 +1,27 @@
 // The board pass of the page in headless Chromium against its floor: as
 // many bare updates of a full canvas of the same size, each followed by the
 // same yield to the browser (the next animation frame). Prints the figures
-// of each run, and how many cells each frame the browser drew showed.
-//   OSTREL_WEB_DIR=build-web node bench/web.mjs [--runs N]
+// of each run, and how many cells each frame the browser drew showed; then
+// Lighthouse's scores of the page as served, its performance the speed
+// figure among them.
+// With --screen WxH the page is shown on a screen of that many CSS pixels
+// (1280 x 900 unless given, where the board is shown at its own size).
+//   OSTREL_WEB_DIR=build-web node bench/web.mjs [--runs N] [--screen WxH]
 
-import { OstrelPage, SDL } from '../webdrive/page.mjs';
+import { audit } from '../webdrive/audit.mjs';
+import { OstrelPage, pageFiles, SDL, webDir } from '../webdrive/page.mjs';
 
-const runsAt = process.argv.indexOf('--runs');
-const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 3;
-if (!(runs >= 1)) {
-  console.error('usage: node bench/web.mjs [--runs N]');
+const option = (name, otherwise) => {
+  const at = process.argv.indexOf(name);
+  return at > 0 ? process.argv[at + 1] ?? '' : otherwise;
+};
+const runs = Number(option('--runs', '3'));
+const screen = option('--screen', '1280x900').match(/^(\d+)x(\d+)$/);
+if (!(runs >= 1) || !screen) {
+  console.error('usage: node bench/web.mjs [--runs N] [--screen WxH]');
   process.exit(2);
 }
+const [width, height] = [Number(screen[1]), Number(screen[2])];
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -63,22 +73,25 @@ function floor(browserPage, width, height, updates) {
 const cells = Number(process.env.OSTREL_SQUARECOUNT ?? 20) ** 2;
 const ratios = [];
 for (let run = 1; run <= runs; run++) {
-  const page = await OstrelPage.open();
+  const page = await OstrelPage.open({ width, height });
   try {
-    const { width, height } = await page.page.evaluate(() => {
+    const canvas = await page.page.evaluate(() => {
       const c = document.getElementById('canvas');
-      return { width: c.width, height: c.height };
+      return { width: c.width, height: c.height,
+               shown: c.getBoundingClientRect().width };
     });
     if (run === 1) {
       console.log(`${await page.chromium.browser.version()}, headless; ` +
-                  `${cells} cells on a ${width} x ${height} canvas`);
+                  `${cells} cells on a ${canvas.width} x ${canvas.height} ` +
+                  `canvas, shown ${canvas.shown.toFixed(0)} px wide on a ` +
+                  `${width} x ${height} screen`);
       console.log('run  pass ms  floor ms  pass/floor  frames  cells/frame  ' +
                   'frame gap ms (median, longest)');
     }
     const p = await pass(page, cells);
     await page.click('close');
     await page.ended();
-    const f = await floor(page.page, width, height, cells);
+    const f = await floor(page.page, canvas.width, canvas.height, cells);
     ratios.push(p.ms / f);
     console.log(`${String(run).padStart(3)}  ${p.ms.toFixed(0).padStart(7)}  ` +
                 `${f.toFixed(0).padStart(8)}  ${(p.ms / f).toFixed(2).padStart(10)}  ` +
@@ -90,3 +103,11 @@ for (let run = 1; run <= runs; run++) {
 }
 console.log(`median pass/floor ${median(ratios).toFixed(2)} (goal: at most 1.20, ` +
             'and at most 2 cells on a frame)');
+
+// Lighthouse's own settings: a mid-range phone's screen, with its network
+// and processor simulated.
+const { version, scores } = await audit(webDir(), 'ostrel.html', { files: pageFiles });
+console.log(`Lighthouse ${version} (a phone, simulated throttling): performance ` +
+            `${scores.performance} (goal: at least 95); accessibility ` +
+            `${scores.accessibility}, best practices ${scores['best-practices']}, ` +
+            `SEO ${scores.seo}`);

@@ -107,6 +107,7 @@ int main(int /*argc*/, char * /*argv*/[])
                   "PRESS THE RETURN KEY TO START");
     Text_draw(screen, textdisplay, HEIGHT / 2);
     SDL_Flip(screen);
+    Phase_begin(Phase::prompt);
     Return_wait(screen);
 
     // What the user gives from here on is dropped before SDL queues it.
@@ -118,6 +119,7 @@ int main(int /*argc*/, char * /*argv*/[])
     std::snprintf(textdisplay, sizeof textdisplay,
                   "GRAPHING ALL PRIMES FROM 0 TO %d...", lastnumber);
     Text_draw(screen, textdisplay, HEIGHT - 8);
+    Phase_begin(Phase::pass);
 
     // Heartbeat from here until shutdown, beside the board pass.
     const SDL_TimerID id = Timer_add(50, timer);
@@ -129,6 +131,7 @@ int main(int /*argc*/, char * /*argv*/[])
                   "DONE! GRAPHED ALL PRIME NUMBERS FROM 0 TO %d.", lastnumber);
     Text_draw(screen, textdisplay, HEIGHT - 8);
     SDL_Flip(screen);
+    Phase_begin(Phase::done);
     Quit_wait(screen);
 
     // Shutdown.

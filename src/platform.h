@@ -46,6 +46,14 @@ void Filter_install(Event_filter filter);
 // After each cell's flip, so that the screen shows the cell now.
 void Frame_show();
 
+// The run's phases as the window shows them: the prompt, the board being
+// drawn, the done line.
+enum class Phase { prompt, pass, done };
+
+// Once a phase is on the screen, for a platform that says more about it than
+// the window does (the page's status line); nothing on the desktop.
+void Phase_begin(Phase phase);
+
 // A timer calling callback every ms milliseconds for as long as it asks to
 // be called again, until Timer_remove. The callback takes the interval and
 // the timer's user pointer, and returns the next interval.

@@ -47,6 +47,9 @@ void Filter_install(Event_filter filter)
 // SDL_Flip has put the cell on the screen already.
 void Frame_show() {}
 
+// The window says it all.
+void Phase_begin(Phase /*phase*/) {}
+
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
 {
     return SDL_AddTimer(ms, callback, nullptr);

@@ -1,9 +1,10 @@
 // A page in a web browser, through Emscripten's SDL. The program runs on the
 // browser's one thread and must hand it back to get anything shown or any
 // input in: built with ASYNCIFY, a wait sleeps and the pass yields after each
-// cell. Emscripten's SDL has no SDL_WaitEvent and no event filter, its
-// timers fire once, and its queue cannot be peeked; what the run needs of
-// them is made here. The page's Close control is the window's close request.
+// cell. Emscripten's SDL has no SDL_WaitEvent and no event filter, and its
+// queue cannot be peeked; what the run needs of them is made here. The page's
+// Close control is the window's close request, and the page's status line
+// tells the phases.
 
 #include "platform.h"
 
@@ -24,12 +25,12 @@ constexpr int poll_ms = 10;
 // waits ask the filter as they take them.
 Event_filter installed = nullptr;
 
-// The one heartbeat: the browser's timeouts fire once, so each firing
-// schedules the next after the interval the callback returns.
+// The one heartbeat, on the browser's repeating timer; a callback that asks
+// for another interval, or for none, has the timer set anew or stopped.
 struct Beat {
     Timer_callback callback = nullptr;
     Uint32 ms = 0;
-    long timeout = 0; // the browser's handle of the next firing
+    long interval = 0; // the browser's handle of the timer
     bool running = false;
 };
 Beat beat;
@@ -38,12 +39,15 @@ constexpr SDL_TimerID beat_id = 1;
 void Beat_fire(void * /*unused*/)
 {
     const Uint32 next = beat.callback(beat.ms, nullptr);
-    if (next == 0) {
-        beat.running = false;
+    if (next == beat.ms) {
         return;
     }
-    beat.ms = next;
-    beat.timeout = emscripten_set_timeout(Beat_fire, next, nullptr);
+    emscripten_clear_interval(beat.interval);
+    beat.running = next != 0;
+    if (beat.running) {
+        beat.ms = next;
+        beat.interval = emscripten_set_interval(Beat_fire, next, nullptr);
+    }
 }
 
 } // namespace
@@ -76,20 +80,11 @@ EM_JS(int, Queue_take, (SDL_Event *ev, Uint32 type), {
     return 0;
 });
 
-// emscripten_set_timeout keeps the runtime alive until its timeout fires;
-// one that is cleared never fires.
-EM_JS(void, Timeout_cancel, (long id), {
-    clearTimeout(id);
-    runtimeKeepalivePop();
-});
-
-// Emscripten ends the runtime, and tells the page, when main returns before
-// its first sleep; the run's main returns after many, into Asyncify, which
-// hands its result here.
-EM_JS(void, Return_watch, (), {
-    Asyncify.whenDone().then(function(status) {
-        callUserCallback(function() { exit(status); });
-    });
+// The page's status line follows the run (see web/shell.html).
+EM_JS(void, Phase_tell, (const char *name), {
+    if (Module['onPhase']) {
+        Module['onPhase'](UTF8ToString(name));
+    }
 });
 
 // Emscripten's SDL keeps the screen twice: in the canvas, and in memory,
@@ -125,8 +120,16 @@ EM_ASYNC_JS(void, Frame_wait, (), {
 // Before main, with the runtime and its SDL in place.
 [[gnu::constructor]] void Runtime_adapt()
 {
-    Return_watch();
     Screen_copy_after_blit();
+}
+
+// What SDL's main-entry shim does elsewhere: the run's main is built as
+// SDL_main (cmake/web.cmake). Emscripten ends the runtime by itself only
+// when main returns before its first sleep; the run's returns after many, so
+// its status ends the runtime here, and the page hears of it.
+int main(int argc, char *argv[])
+{
+    emscripten_force_exit(SDL_main(argc, argv));
 }
 
 // The page's Close control: the close request a window manager would send.
@@ -193,19 +196,35 @@ void Frame_show()
     Frame_wait();
 }
 
+void Phase_begin(Phase phase)
+{
+    switch (phase) {
+    case Phase::prompt:
+        Phase_tell("prompt");
+        break;
+    case Phase::pass:
+        Phase_tell("pass");
+        break;
+    case Phase::done:
+        Phase_tell("done");
+        break;
+    }
+}
+
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
 {
     if (beat.running || ms == 0) {
         return 0;
     }
-    beat = {callback, ms, emscripten_set_timeout(Beat_fire, ms, nullptr), true};
+    beat = {callback, ms, emscripten_set_interval(Beat_fire, ms, nullptr),
+            true};
     return beat_id;
 }
 
 void Timer_remove(SDL_TimerID id)
 {
     if (id == beat_id && beat.running) {
-        Timeout_cancel(beat.timeout);
+        emscripten_clear_interval(beat.interval);
         beat.running = false;
     }
 }

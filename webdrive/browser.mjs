@@ -77,9 +77,10 @@ export function chromiumPath() {
                   'chromium) or name it in OSTREL_CHROMIUM');
 }
 
-// A headless Chromium with a profile of its own, which close() removes.
+// A headless Chromium with a profile of its own, which close() removes,
+// showing pages at width x height CSS pixels of scale device pixels each.
 // Its sandbox needs an unprivileged user; as root it runs without.
-export async function launch({ width = 1024, height = 900 } = {}) {
+export async function launch({ width = 1280, height = 900, scale = 1 } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
   const args = [
     '--headless',
@@ -100,7 +101,7 @@ export async function launch({ width = 1024, height = 900 } = {}) {
       executablePath: chromiumPath(),
       headless: false, // --headless above, as Chromium itself takes it
       args,
-      defaultViewport: { width, height, deviceScaleFactor: 1 },
+      defaultViewport: { width, height, deviceScaleFactor: scale },
       userDataDir: profile,
     });
   } catch (error) {

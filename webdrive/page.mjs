@@ -41,11 +41,13 @@ export function webDir() {
 }
 
 export class OstrelPage {
-  static async open({ width, height } = {}) {
+  // The page in a viewport of width x height CSS pixels of scale device
+  // pixels each; with refuseWindow, SDL cannot open the program's window.
+  static async open({ width, height, scale, refuseWindow = false } = {}) {
     const server = await serve(webDir(), { files: pageFiles });
     let chromium;
     try {
-      chromium = await launch({ width, height });
+      chromium = await launch({ width, height, scale });
     } catch (error) {
       await server.close();
       throw error;
@@ -54,6 +56,9 @@ export class OstrelPage {
     const self = new OstrelPage(server, chromium, page);
     page.on('console', (m) => self.console.push(`${m.type()}: ${m.text()}`));
     page.on('pageerror', (e) => self.errors.push(String(e)));
+    if (refuseWindow) {
+      await page.evaluateOnNewDocument(() => { window.ostrelRefuseWindow = true; });
+    }
     await page.evaluateOnNewDocument(seam);
     await page.goto(`${server.url}ostrel.html`);
     return self;
@@ -85,6 +90,7 @@ export class OstrelPage {
         held: t.held !== null,
         ticks: t.ticks,
         frameTimes: t.frameTimes,
+        said: t.said,
       };
     });
   }
@@ -131,7 +137,7 @@ export class OstrelPage {
 
   ended() {
     return this.until('the end of the run',
-                      (_, s) => s.status.startsWith('The program has ended'));
+                      (_, s) => s.status.includes('The program has ended'));
   }
 
   // The run stops when it asks for this frame, until release().

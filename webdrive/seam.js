@@ -1,7 +1,9 @@
 // Added to Ostrel's page before any of its own scripts, for the tests and
 // the benchmark: a record of the program's calls into the browser's SDL, as
-// the tracer preloaded into the Linux program keeps one, and a way to hold
-// the run at a chosen frame. The page and the program are as served.
+// the tracer preloaded into the Linux program keeps one, of what the page's
+// status line said, and a way to hold the run at a chosen frame. The page
+// and the program are as served; a test may have SDL refuse the window
+// (window.ostrelRefuseWindow, set before this runs).
 (() => {
   'use strict';
   const trace = {
@@ -14,9 +16,22 @@
     held: null,     // the held frame's callback, until release()
     ticks: 0,       // this page's own 50 ms clock, to see time pass
     frameTimes: [], // when each frame ran, in ms since the page began
+    said: [],       // the texts of the page's status line, in order
   };
   window.ostrelTrace = trace;
   setInterval(() => { trace.ticks++; }, 50);
+
+  document.addEventListener('DOMContentLoaded', () => {
+    const line = document.getElementById('status');
+    const note = () => {
+      if (trace.said.at(-1) !== line.textContent) {
+        trace.said.push(line.textContent);
+      }
+    };
+    note();
+    new MutationObserver(note).observe(
+        line, { childList: true, characterData: true, subtree: true });
+  });
 
   // Each cell's yield is one frame asked for; the run waits for it.
   const requestFrame = window.requestAnimationFrame.bind(window);
@@ -79,6 +94,10 @@
       note({ call: 'flip', polls: trace.polls });
       return original(surface);
     },
+    _SDL_SetVideoMode: (original) => (...args) => {
+      note({ call: 'video mode' });
+      return window.ostrelRefuseWindow ? 0 : original(...args);
+    },
     _SDL_WM_SetCaption: (original) => (title, icon) => {
       const text = (address) => {
         const bytes = new Uint8Array(memory.buffer, address);
@@ -89,14 +108,19 @@
     },
   };
 
-  // The program's imports are the runtime's global functions under short
-  // names; they are found by what they are.
+  // The program's imports are the runtime's global functions, under short
+  // names in a Release build, found by what they are; a Debug build names
+  // them, and wraps each in a check of its own.
+  // The same imports may come twice, when streaming falls back.
+  const wrapped = new WeakSet();
   const instrument = (imports) => {
     for (const module of Object.values(imports ?? {})) {
       for (const [name, value] of Object.entries(module)) {
         for (const [global, wrap] of Object.entries(wrappers)) {
-          if (typeof value === 'function' && value === window[global]) {
+          if (typeof value === 'function' && !wrapped.has(value) &&
+              (value === window[global] || name === global.slice(1))) {
             module[name] = wrap(value);
+            wrapped.add(module[name]);
           }
         }
       }

@@ -63,7 +63,7 @@ test('Close at the prompt is dropped; the prompt still waits for Return',
   await page.waitingAtDoneLine(cells);
   await page.click('close');
   await page.ended();
-  assert.equal(await page.status(), 'The program has ended (exit status 0).');
+  assert.equal(await page.status(), 'The program has ended.');
 });
 
 test('Close during the pass is acted on at the done line, and the run ' +
@@ -78,7 +78,7 @@ test('Close during the pass is acted on at the done line, and the run ' +
                                                      e.type === q), SDL.QUIT);
   await page.release();
   await page.ended();
-  assert.equal(await page.status(), 'The program has ended (exit status 0).');
+  assert.equal(await page.status(), 'The program has ended.');
   const { log } = await page.trace();
   const shown = flips(log);
   assert.equal(shown.length, cells + 2, 'every cell and the done line');
@@ -107,5 +107,5 @@ test('keys at the done line do nothing; only Close ends the run',
   t.diagnostic(await page.expectPicture('done-after-keys', 'done'));
   await page.click('close');
   await page.ended();
-  assert.equal(await page.status(), 'The program has ended (exit status 0).');
+  assert.equal(await page.status(), 'The program has ended.');
 });

@@ -1,5 +1,6 @@
 // The page around the program: its title, the heartbeat beside the run,
-// the canvas's size and scaling, and which element takes the keys.
+// the status line that follows the run, the canvas's size and scaling, and
+// which element takes the keys.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -50,11 +51,17 @@ test('the heartbeat starts with the pass, keeps one beat unread while ' +
                    SDL.USEREVENT);
   ({ log } = await page.trace());
   const beats = pushed(log, SDL.USEREVENT).map((e) => e.time);
-  const gaps = beats.slice(1).map((time, k) => time - beats[k]);
-  t.diagnostic(`gaps between beats at the done line: ${gaps.slice(1)
+  // The first gap holds the rest of the pass.
+  const gaps = beats.slice(2).map((time, k) => time - beats[k + 1]);
+  t.diagnostic(`gaps between beats at the done line: ${gaps
       .map((g) => g.toFixed(0)).join(' ')} ms`);
-  // Each beat waits 50 ms after the one before it was taken.
-  assert.ok(gaps.slice(1).every((g) => g >= 45), `gaps ${gaps}`);
+  // The browser's repeating timer keeps to a 50 ms beat on the whole, one
+  // firing a little late and the next a little early; a load on the machine
+  // only makes them later.
+  const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
+  const median = [...gaps].sort((a, b) => a - b)[Math.floor(gaps.length / 2)];
+  assert.ok(mean >= 45, `beats no faster than every 50 ms: gaps ${gaps}`);
+  assert.ok(median >= 45 && median <= 100, `a beat about every 50 ms: gaps ${gaps}`);
   assert.ok(taken(log, SDL.USEREVENT).length >= 10);
 
   await page.click('close');
@@ -98,8 +105,9 @@ test('the prompt stands on black on the screen, as in a new window on ' +
   assert.deepEqual(colours, ['rgb(0, 0, 0)']);
 });
 
-test('the canvas shows 801 x 810 unscaled, and scaled down with crisp ' +
-     'pixels on a smaller screen', async (t) => {
+test('the canvas shows 801 x 810 unscaled with crisp pixels where the ' +
+     'screen has room, and scaled down in proportion on a smaller one',
+     async (t) => {
   const size = () => {
     const canvas = document.getElementById('canvas');
     const box = canvas.getBoundingClientRect();
@@ -107,11 +115,13 @@ test('the canvas shows 801 x 810 unscaled, and scaled down with crisp ' +
              shownHeight: box.height,
              rendering: getComputedStyle(canvas).imageRendering };
   };
-  const wide = await openPage(t, { width: 1024, height: 900 });
+  const wide = await openPage(t, { width: 1280, height: 900 });
   await wide.waitingAtPrompt();
   const unscaled = await wide.page.evaluate(size);
   assert.deepEqual(unscaled, { width: 801, height: 810, shownWidth: 801,
                                shownHeight: 810, rendering: 'pixelated' });
+  const copyShown = (page) => page.page.$eval('#shown', (c) => !c.hidden);
+  assert.equal(await copyShown(wide), false, 'the canvas itself shows');
 
   const narrow = await openPage(t, { width: 500, height: 700 });
   await narrow.waitingAtPrompt();
@@ -120,7 +130,8 @@ test('the canvas shows 801 x 810 unscaled, and scaled down with crisp ' +
   assert.ok(scaled.shownWidth <= 500, `shown ${scaled.shownWidth} wide`);
   assert.ok(Math.abs(scaled.shownHeight / scaled.shownWidth - 810 / 801) < 0.01,
             'in proportion');
-  assert.equal(scaled.rendering, 'pixelated');
+  assert.equal(await copyShown(narrow), true,
+               "the copy at the device's pixels shows over the canvas");
   t.diagnostic(await narrow.expectPicture('prompt-scaled', 'prompt'));
 });
 
@@ -141,4 +152,88 @@ test('keys reach the program only while the canvas has the focus, and Tab ' +
   await page.page.keyboard.press('Tab');
   assert.equal(await page.page.evaluate(() => document.activeElement.id),
                'return');
+});
+
+const words = {
+  loading: 'Loading…',
+  prompt: 'Click the board and press Return, or use the Return button, to start.',
+  pass: 'Drawing the board, one cell after another. Close waits until it is done.',
+  done: 'The board is complete. Close ends the program.',
+  ended: 'The program has ended.',
+};
+
+// Which of the page's controls can be used.
+const controls = (page) => page.page.evaluate(() => ({
+  return: !document.getElementById('return').disabled,
+  close: !document.getElementById('close').disabled,
+}));
+
+// The status line as the browser's accessibility tree gives it to a screen
+// reader: its role, its text, and how a change of it is announced.
+async function statusForScreenReader(page) {
+  const session = await page.page.createCDPSession();
+  try {
+    const { root } = await session.send('DOM.getDocument', { depth: 0 });
+    const { nodeId } = await session.send('DOM.querySelector', {
+      nodeId: root.nodeId, selector: '#status',
+    });
+    const { nodes } = await session.send('Accessibility.getPartialAXTree', {
+      nodeId, fetchRelatives: true,
+    });
+    const status = nodes.find((n) => n.role?.value === 'status');
+    const text = nodes.filter((n) => status.childIds.includes(n.nodeId))
+        .map((n) => n.name?.value ?? '').join('');
+    const property = (name) =>
+      status.properties?.find((p) => p.name === name)?.value.value;
+    return { role: status.role.value, live: property('live'),
+             atomic: property('atomic'), text };
+  } finally {
+    await session.detach();
+  }
+}
+
+test("the status line says each phase in plain words as the run reaches " +
+     "it, as a live region; Return is given up once the board has started",
+     async (t) => {
+  const page = await openPage(t);
+  await page.waitingAtPrompt();
+  assert.equal(await page.status(), words.prompt, 'before: how to start');
+  assert.deepEqual(await controls(page), { return: true, close: true });
+  const reader = await statusForScreenReader(page);
+  assert.deepEqual(reader, { role: 'status', live: 'polite', atomic: true,
+                             text: words.prompt },
+                   'a screen reader announces each change of the line');
+
+  const middle = cells / 2;
+  await startPass(page, middle);
+  await page.heldAt(middle);
+  assert.equal(await page.status(), words.pass,
+               'while drawing: that it draws, and that Close waits');
+  assert.deepEqual(await controls(page), { return: false, close: true });
+  assert.equal((await statusForScreenReader(page)).text, words.pass);
+  await page.release();
+
+  await page.waitingAtDoneLine(cells);
+  assert.equal(await page.status(), words.done,
+               'at the done line: that the board is complete, and Close ends it');
+  await page.click('close');
+  await page.ended();
+  assert.equal(await page.status(), words.ended, 'no status when it is 0');
+  assert.deepEqual(await controls(page), { return: false, close: false });
+  const { said } = await page.trace();
+  assert.deepEqual(said, [words.loading, words.prompt, words.pass, words.done,
+                          words.ended], 'the live region took each phase in turn');
+});
+
+test('a window that cannot be opened: the error line and its status on ' +
+     'the page, and no controls', async (t) => {
+  const page = await openPage(t, { refuseWindow: true });
+  await page.ended();
+  assert.equal(await page.status(), 'Error while opening the SDL window! ' +
+               'The program has ended with error status 1.');
+  assert.deepEqual(await controls(page), { return: false, close: false });
+  const { log, said } = await page.trace();
+  assert.deepEqual(log.map((e) => e.call), ['video mode'],
+                   'nothing is drawn and no caption is set');
+  assert.ok(!said.includes(words.prompt), `said ${JSON.stringify(said)}`);
 });
