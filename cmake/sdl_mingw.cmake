@@ -10,19 +10,32 @@ include(${CMAKE_CURRENT_LIST_DIR}/third_party.cmake)
 enable_language(C)
 ostrel_third_party_source(SDL include/SDL.h ostrel_sdl_dir)
 set(prefix ${PROJECT_BINARY_DIR}/sdl)
-cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
-find_program(OSTREL_MAKE NAMES make gmake REQUIRED
-  DOC "GNU make, for SDL's own build")
+# Under a make of this build, SDL's make takes its jobs from the same limit
+# (make -j N, CMAKE_BUILD_PARALLEL_LEVEL); under another generator it runs
+# one job at a time rather than guess one.
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  set(make "$(MAKE)")
+else()
+  find_program(OSTREL_MAKE NAMES make gmake REQUIRED
+    DOC "GNU make, for SDL's own build")
+  set(make ${OSTREL_MAKE})
+endif()
 ExternalProject_Add(ostrel_sdl_build
   SOURCE_DIR ${ostrel_sdl_dir}
   PREFIX ${PROJECT_BINARY_DIR}/sdl-build
   INSTALL_DIR ${prefix}
-  # Built outside the source folder, which may be read-only.
+  # Built outside the source folder, which may be read-only. Hardened as
+  # ostrel.exe is: the stack protector and fortified calls, with their
+  # runtime linked in, and ASLR with high-entropy addresses and DEP said to
+  # the linker. SDL's libtool drops compiler flags from the link of the
+  # DLL unless they come as -Wc, which its configure's own tests do not
+  # take; SDL's Makefile adds LT_EXTRA to that link alone.
   CONFIGURE_COMMAND <SOURCE_DIR>/configure --host=${OSTREL_MINGW_HOST}
     --prefix=<INSTALL_DIR> --disable-static CC=${CMAKE_C_COMPILER}
-    CFLAGS=-O2
-  BUILD_COMMAND ${OSTREL_MAKE} -j${jobs}
-  INSTALL_COMMAND ${OSTREL_MAKE} install
+    "CFLAGS=-O2 -fstack-protector-strong -D_FORTIFY_SOURCE=2"
+    "LDFLAGS=-Wl,--dynamicbase,--nxcompat,--high-entropy-va"
+  BUILD_COMMAND ${make} LT_EXTRA=-Wc,-fstack-protector-strong,-static
+  INSTALL_COMMAND ${make} install
   BUILD_BYPRODUCTS ${prefix}/bin/SDL.dll ${prefix}/lib/libSDL.dll.a
                    ${prefix}/lib/libSDLmain.a
   LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE LOG_OUTPUT_ON_FAILURE TRUE)

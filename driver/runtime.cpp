@@ -11,7 +11,8 @@ namespace ostrel::driver
 
 std::vector<Runtime> runtimes()
 {
-    return {{"classic", "", true}, {"compat", OSTREL_SDL12_COMPAT_DIR, false}};
+    return {{"classic", "", true, true},
+            {"compat", OSTREL_SDL12_COMPAT_DIR, false, false}};
 }
 
 Runtime runtime_named(const std::string &name)

@@ -21,6 +21,9 @@ struct Runtime {
     // sdl12-compat passes the window title on to SDL2 but drops the icon
     // title, which SDL2 has no place for.
     bool sets_icon_title = true;
+    // Where the window's icon goes: classic SDL sets the ICCCM's icon pixmap
+    // (WM_HINTS), SDL2 the picture of _NET_WM_ICON.
+    bool icon_in_wm_hints = true;
 };
 
 // classic, then compat.

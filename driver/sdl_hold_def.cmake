@@ -1,6 +1,6 @@
 # Writes the module definition of the SDL.dll stand-in (sdl_hold_windows.c):
 # every function that the real SDL.dll exports, forwarded to SDL_real.dll,
-# but SDL_Flip, which the stand-in defines.
+# but SDL_PumpEvents, which the stand-in defines.
 #   cmake -DOBJDUMP=<mingw objdump> -DDLL=<SDL.dll> -DOUT=<.def> -P sdl_hold_def.cmake
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump
                 RESULT_VARIABLE rc)
@@ -18,14 +18,15 @@ set(def "LIBRARY SDL.dll\nEXPORTS\n")
 set(count 0)
 foreach(line IN LISTS lines)
   string(REGEX REPLACE ".* " "" name "${line}")
-  if(name STREQUAL "SDL_Flip")
-    string(APPEND def "  SDL_Flip\n")
+  if(name STREQUAL "SDL_PumpEvents")
+    string(APPEND def "  SDL_PumpEvents\n")
   else()
     string(APPEND def "  ${name} = SDL_real.${name}\n")
   endif()
   math(EXPR count "${count} + 1")
 endforeach()
-if(count LESS 100 OR NOT def MATCHES "  SDL_Flip\n")
-  message(FATAL_ERROR "found ${count} exports in ${DLL}, without SDL_Flip")
+if(count LESS 100 OR NOT def MATCHES "  SDL_PumpEvents\n")
+  message(FATAL_ERROR "found ${count} exports in ${DLL}, without "
+                      "SDL_PumpEvents")
 endif()
 file(WRITE ${OUT} "${def}")

@@ -1,10 +1,14 @@
 /* Stands in for SDL.dll in a folder of the Windows program, with the real
  * library renamed SDL_real.dll beside it: every function is SDL's own,
- * forwarded to it by the export table, and SDL_Flip also counts the flips.
- * After the flip that OSTREL_HOLD_FLIP counts, it writes "held <count>" to
- * the file OSTREL_TRACE and holds the program for as long as the file
- * OSTREL_HOLD_FILE is there: the Windows counterpart of the Linux tracer's
- * holds, as a Windows program loads no preloaded library. */
+ * forwarded to it by the export table, and SDL_PumpEvents also counts the
+ * program's calls. The program makes one after each cell's flip, once the
+ * flip is drawn, to take the window's messages in (and so, under Wine, to
+ * put the flip on the screen). At the call that OSTREL_HOLD_CELL counts,
+ * it writes "held <count>" to the file OSTREL_TRACE and holds the program
+ * for as long as the file OSTREL_HOLD_FILE is there: the Windows
+ * counterpart of the Linux tracer's holds, as a Windows program loads no
+ * preloaded library. SDL's own calls of it, inside its waits, do not come
+ * through here. */
 
 #include <windows.h>
 
@@ -12,9 +16,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-typedef int(__cdecl *flip_function)(void *);
+typedef void(__cdecl *pump_function)(void);
 
-static long flips;
+static long cells;
 
 /* A variable's value, or an empty string. */
 static void setting(const char *name, char *value, DWORD size)
@@ -47,18 +51,17 @@ static void hold(long count)
     }
 }
 
-__declspec(dllexport) int __cdecl SDL_Flip(void *screen)
+__declspec(dllexport) void __cdecl SDL_PumpEvents(void)
 {
-    static flip_function real;
+    static pump_function real;
     if (real == NULL) {
-        real = (flip_function)(void (*)(void))GetProcAddress(
-            LoadLibraryA("SDL_real.dll"), "SDL_Flip");
+        real = (pump_function)(void (*)(void))GetProcAddress(
+            LoadLibraryA("SDL_real.dll"), "SDL_PumpEvents");
     }
-    const int result = real(screen);
+    real();
     char at[32];
-    setting("OSTREL_HOLD_FLIP", at, sizeof at);
-    if (++flips == atol(at)) {
-        hold(flips);
+    setting("OSTREL_HOLD_CELL", at, sizeof at);
+    if (++cells == atol(at)) {
+        hold(cells);
     }
-    return result;
 }

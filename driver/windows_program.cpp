@@ -32,6 +32,17 @@ std::string wine_prefix_made()
     return OSTREL_WINE_PREFIX;
 }
 
+std::optional<std::string> dialog_controls(const xdrive::EnvChanges &env,
+                                           const std::string &title)
+{
+    xdrive::Process reader(
+        xdrive::WinePrefix::command({OSTREL_DIALOG_READER, title}), env);
+    if (!reader.wait_for_exit(exit_timeout) || reader.exit_code() != 0) {
+        return std::nullopt;
+    }
+    return reader.out();
+}
+
 UnpackedZip::UnpackedZip() : top_(xdrive::make_temp_dir("zip"))
 {
     xdrive::Process tar({"cmake", "-E", "chdir", top_, "cmake", "-E", "tar",
@@ -61,7 +72,7 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
                              const std::string &exe,
                              const WindowsOptions &options)
     : x_(x), folder_(fs::path(exe).parent_path().string()),
-      hold_after_flip_(options.hold_after_flip)
+      hold_after_cell_(options.hold_after_cell)
 {
     // The environment a user has, on this display.
     xdrive::EnvChanges env = prefix.env();
@@ -69,13 +80,13 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
     env["WAYLAND_DISPLAY"] = std::nullopt;
     env["SDL_VIDEODRIVER"] = std::nullopt;
     env["SDL_STDIO_REDIRECT"] = std::nullopt;
-    if (hold_after_flip_) {
+    if (hold_after_cell_) {
         const fs::path folder(folder_);
         fs::rename(folder / "SDL.dll", folder / "SDL_real.dll");
         fs::copy_file(OSTREL_SDL_HOLD_DLL, folder / "SDL.dll");
         trace_ = std::make_unique<xdrive::TempFile>("hold-trace");
         hold_ = std::make_unique<xdrive::TempFile>("hold");
-        env["OSTREL_HOLD_FLIP"] = std::to_string(*hold_after_flip_);
+        env["OSTREL_HOLD_CELL"] = std::to_string(*hold_after_cell_);
         env["OSTREL_TRACE"] = xdrive::WinePrefix::windows_path(trace_->path());
         env["OSTREL_HOLD_FILE"] =
             xdrive::WinePrefix::windows_path(hold_->path());
@@ -233,7 +244,7 @@ Step WindowsOstrel::wait_held()
     if (!trace_) {
         throw std::logic_error("a run started without a hold");
     }
-    const std::string held = "held " + std::to_string(*hold_after_flip_) + "\n";
+    const std::string held = "held " + std::to_string(*hold_after_cell_) + "\n";
     const bool reached = xdrive::wait_until(
         [&] { return !process_->running() || trace_->read() == held; },
         board_timeout);
@@ -242,8 +253,8 @@ Step WindowsOstrel::wait_held()
                 ") before it was held"};
     }
     return {reached ? ""
-                    : "the program was not held after flip " +
-                          std::to_string(*hold_after_flip_) +
+                    : "the program was not held after cell " +
+                          std::to_string(*hold_after_cell_) +
                           "; its trace: \"" + trace_->read() + "\""};
 }
 

@@ -24,6 +24,13 @@ std::string windows_zip();
 std::string windows_installer();
 std::string wine_prefix_made();
 
+// What the controls of a Windows program's window show, read by
+// dialog_windows.c in the prefix of env: a line a control, its class, 1 or
+// 0 for ticked, and its text, separated by tabs. The window's title begins
+// with title; nullopt when no window's does.
+std::optional<std::string> dialog_controls(const xdrive::EnvChanges &env,
+                                           const std::string &title);
+
 // The ZIP unpacked into a folder of the caller's own, as a user unpacks it;
 // removed with this object.
 class UnpackedZip
@@ -49,10 +56,12 @@ class UnpackedZip
 struct WindowsOptions {
     // On top of the prefix's and the display's.
     xdrive::EnvChanges env;
-    // Holds the program after this many flips, the prompt's the first, until
-    // go_on(): the program's folder gets the SDL.dll stand-in of
-    // sdl_hold_windows.c, with the real library beside it as SDL_real.dll.
-    std::optional<long> hold_after_flip;
+    // Holds the program after this many cells of the pass, once it has let
+    // the window's messages in after that cell's flip (so that Wine has put
+    // the flip on the screen), until go_on(): the program's folder gets the
+    // SDL.dll stand-in of sdl_hold_windows.c, with the real library beside
+    // it as SDL_real.dll.
+    std::optional<long> hold_after_cell;
     // Started from a terminal whose Ctrl+C Wine gives the program as a
     // console's (CTRL_C_EVENT).
     bool from_terminal = false;
@@ -109,7 +118,7 @@ class WindowsOstrel
     // on as any does.
     Step stop();
     void resume();
-    // With options.hold_after_flip: the program holds there; and goes on.
+    // With options.hold_after_cell: the program holds there; and goes on.
     Step wait_held();
     void go_on();
 
@@ -125,7 +134,7 @@ class WindowsOstrel
     std::unique_ptr<xdrive::Process> process_;
     std::optional<Window> window_;
     std::unique_ptr<xdrive::KeptPicture> kept_;
-    std::optional<long> hold_after_flip_;
+    std::optional<long> hold_after_cell_;
     std::unique_ptr<xdrive::TempFile> trace_;
     std::unique_ptr<xdrive::TempFile> hold_;
 };

@@ -26,6 +26,7 @@ SDL_Surface *Window_open()
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     SDL_Surface *screen = nullptr;
     if (Driver_shows_window()) {
+        Icon_give();
         screen = SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_ANYFORMAT);
     }
     if (screen == nullptr) {

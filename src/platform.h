@@ -21,6 +21,10 @@ void Fallback_mute();
 // chose counts as one.
 bool Driver_shows_window();
 
+// Called before the window opens: gives SDL the window's icon, where the
+// window takes its icon from the program.
+void Icon_give();
+
 // Puts the error line where the user will read it.
 void Error_report(const char *line);
 

@@ -44,9 +44,6 @@ void Filter_install(Event_filter filter)
     SDL_SetEventFilter(filter);
 }
 
-// SDL_Flip has put the cell on the screen already.
-void Frame_show() {}
-
 // The window says it all.
 void Phase_begin(Phase /*phase*/) {}
 

@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+#include "icon_pixels.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -71,7 +73,25 @@ bool Driver_shows_window()
     return true;
 }
 
+// Without one, the window manager shows its own until a desktop entry that
+// names the window's class is installed. Classic SDL makes an icon pixmap of
+// it (WM_HINTS), sdl12-compat hands it to SDL2 (_NET_WM_ICON); SDL keeps a
+// copy, and the alpha channel gives the mask.
+void Icon_give()
+{
+    SDL_Surface *icon = SDL_CreateRGBSurfaceFrom(
+        const_cast<std::uint32_t *>(icon_pixels), icon_size, icon_size, 32,
+        icon_size * 4, 0x00ff0000U, 0x0000ff00U, 0x000000ffU, 0xff000000U);
+    if (icon != nullptr) {
+        SDL_WM_SetIcon(icon, nullptr);
+        SDL_FreeSurface(icon);
+    }
+}
+
 void Error_report(const char *line)
 {
     std::fputs(line, stderr);
 }
+
+// SDL_Flip has put the cell on the screen already.
+void Frame_show() {}

@@ -154,6 +154,9 @@ bool Driver_shows_window()
     return SDL_VideoDriverName(name, sizeof name) != nullptr;
 }
 
+// A page has no window icon.
+void Icon_give() {}
+
 // To the browser's console, and to the page, which shows it.
 void Error_report(const char *line)
 {

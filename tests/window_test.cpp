@@ -6,6 +6,7 @@
 #include "board.h"
 #include "expected.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace ostrel::tests
@@ -48,6 +49,32 @@ TEST_P(EndToEnd, WindowClassIsTheOneTheDesktopEntryNames)
     const auto [instance, wm_class] = x->wm_class(ostrel->window());
     EXPECT_EQ(wm_class, named) << "WM_CLASS class of the window";
     EXPECT_EQ(instance, named) << "WM_CLASS instance of the window";
+}
+
+// Docks, task bars and window switchers show the window's own icon, the
+// drawing the desktop entry names, also where no entry is installed (run
+// from the build folder): its rendering at 64 pixels, every pixel opaque.
+TEST_P(EndToEnd, CarriesItsOwnIconTheRenderingOfItsDrawing)
+{
+    xdrive::TempFile png("icon");
+    xdrive::Process render({OSTREL_RSVG_CONVERT, "-w", "64", "-h", "64", "-o",
+                            png.path(), OSTREL_ICON_DRAWING},
+                           {});
+    ASSERT_TRUE(render.wait_for_exit(exit_timeout) && render.exit_code() == 0)
+        << "rendering " << OSTREL_ICON_DRAWING << ": " << render.err();
+    const Image drawing = xdrive::read_png(png.path());
+
+    const ::Window w = ostrel->window();
+    const auto icon =
+        runtime().icon_in_wm_hints ? x->wm_hints_icon(w) : x->net_wm_icon(w);
+    ASSERT_TRUE(icon) << (runtime().icon_in_wm_hints
+                              ? "an icon pixmap in WM_HINTS"
+                              : "a picture in _NET_WM_ICON");
+    EXPECT_TRUE(same_picture(icon->picture, drawing)) << "the icon's picture";
+    EXPECT_EQ(std::count(icon->opaque.begin(), icon->opaque.end(), false), 0)
+        << "pixels left out of the icon by its mask or alpha";
+    EXPECT_TRUE(same_picture(ostrel->picture(), prompt_picture()))
+        << "the window's own picture is the prompt's, untouched";
 }
 
 TEST_P(EndToEnd, FinishedBoardIsExactlyThePictureOfItsRules)

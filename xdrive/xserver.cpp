@@ -220,6 +220,83 @@ std::string XServer::net_wm_name(Window w)
     return text;
 }
 
+std::optional<XServer::Icon> XServer::wm_hints_icon(Window w)
+{
+    XWMHints *hints = XGetWMHints(display_, w);
+    if (hints == nullptr) {
+        return std::nullopt;
+    }
+    const XWMHints copy = *hints;
+    XFree(hints);
+    if ((copy.flags & IconPixmapHint) == 0) {
+        return std::nullopt;
+    }
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    if (XGetGeometry(display_, copy.icon_pixmap, &root, &x, &y, &width, &height,
+                     &border, &depth) == 0) {
+        return std::nullopt;
+    }
+    Icon icon{capture(copy.icon_pixmap, 0, 0, static_cast<int>(width),
+                      static_cast<int>(height)),
+              std::vector<bool>(std::size_t{width} * height, true)};
+    if ((copy.flags & IconMaskHint) != 0) {
+        XImage *mask = XGetImage(display_, copy.icon_mask, 0, 0, width, height,
+                                 1, XYPixmap);
+        if (mask == nullptr) {
+            return std::nullopt;
+        }
+        for (unsigned row = 0; row < height; row++) {
+            for (unsigned column = 0; column < width; column++) {
+                icon.opaque[std::size_t{row} * width + column] =
+                    XGetPixel(mask, static_cast<int>(column),
+                              static_cast<int>(row)) != 0;
+            }
+        }
+        XDestroyImage(mask);
+    }
+    return icon;
+}
+
+std::optional<XServer::Icon> XServer::net_wm_icon(Window w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::optional<Icon> icon;
+    // Xlib hands 32-bit items over as longs.
+    if (XGetWindowProperty(display_, w,
+                           XInternAtom(display_, "_NET_WM_ICON", False), 0,
+                           1L << 20, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data != nullptr && format == 32 && count >= 2) {
+        const auto *items = reinterpret_cast<const unsigned long *>(data);
+        const unsigned long width = items[0];
+        const unsigned long height = items[1];
+        if (width > 0 && height > 0 && count >= 2 + width * height) {
+            icon =
+                Icon{Image(static_cast<int>(width), static_cast<int>(height)),
+                     std::vector<bool>(width * height)};
+            for (unsigned long k = 0; k < width * height; k++) {
+                icon->picture.pixels[k] =
+                    static_cast<std::uint32_t>(items[2 + k] & 0xffffffUL);
+                icon->opaque[k] = ((items[2 + k] >> 24U) & 0xffUL) == 0xffUL;
+            }
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return icon;
+}
+
 std::string XServer::icon_name(Window w)
 {
     return window_text(display_, w, XGetIconName);

@@ -52,6 +52,15 @@ class XServer
     std::string wm_name(Window w);
     std::string net_wm_name(Window w); // UTF-8
     std::string icon_name(Window w);
+    // A window's icon as a window manager reads it: the ICCCM's icon
+    // pixmap of WM_HINTS with its one-bit mask, or the first picture of
+    // _NET_WM_ICON with its alpha; nullopt when the window has none.
+    struct Icon {
+        Image picture;
+        std::vector<bool> opaque; // row by row, as the picture's pixels
+    };
+    std::optional<Icon> wm_hints_icon(Window w);
+    std::optional<Icon> net_wm_icon(Window w);
     // The WM_CLASS hint: instance name and class name.
     std::pair<std::string, std::string> wm_class(Window w);
     // Width and height of a window.

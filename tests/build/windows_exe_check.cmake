@@ -1,8 +1,9 @@
 # Checks the Windows program as built: hardened as far as the PE toolchain
 # goes (ASLR with high-entropy addresses, DEP, the stack protector linked
 # in), standing alone beside SDL.dll (no C++, GCC or stack-protector runtime
-# DLL to ship), and carrying its icon, version resource and manifest.
-#   cmake -DOBJDUMP=<mingw objdump> -DNM=<mingw nm> -DEXE=<ostrel.exe>
+# DLL to ship), and carrying its icon, version resource and manifest. Given
+# SDL.dll, the same of the library, which imports only Windows' own DLLs.
+#   cmake -DOBJDUMP=<mingw objdump> -DNM=<mingw nm> -DEXE=<ostrel.exe or SDL.dll>
 #         -P windows_exe_check.cmake
 cmake_minimum_required(VERSION 3.18)
 execute_process(COMMAND ${OBJDUMP} -p ${EXE} OUTPUT_VARIABLE dump
@@ -19,21 +20,33 @@ endforeach()
 
 string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 set(system ADVAPI32.dll GDI32.dll KERNEL32.dll msvcrt.dll USER32.dll)
+get_filename_component(name ${EXE} NAME)
+if(name STREQUAL "SDL.dll")
+  set(shipped "")
+  list(APPEND system WINMM.dll)
+else()
+  set(shipped SDL.dll)
+endif()
 foreach(import IN LISTS imports)
   string(REPLACE "DLL Name: " "" dll "${import}")
-  if(NOT dll STREQUAL "SDL.dll" AND NOT dll IN_LIST system)
+  if(NOT dll IN_LIST shipped AND NOT dll IN_LIST system)
     string(APPEND failed "  imports ${dll}, which is not shipped\n")
   endif()
 endforeach()
-if(NOT imports MATCHES "SDL.dll")
+if(shipped AND NOT imports MATCHES "SDL.dll")
   string(APPEND failed "  does not import SDL.dll\n")
 endif()
 
 # Resource types in the type table: 14 an icon group, 16 the version, 24
 # the manifest.
-foreach(type "0x00000e;icon" "0x000010;version resource" "0x000018;manifest")
-  list(GET type 0 id)
-  list(GET type 1 what)
+set(resources "0x00000e=icon" "0x000010=version resource"
+              "0x000018=manifest")
+if(NOT shipped)
+  set(resources "0x000010=version resource")
+endif()
+foreach(type IN LISTS resources)
+  string(REGEX REPLACE "=.*" "" id "${type}")
+  string(REGEX REPLACE ".*=" "" what "${type}")
   if(NOT dump MATCHES "\n[0-9a-f]+   Entry: ID: ${id},")
     string(APPEND failed "  no ${what}\n")
   endif()
@@ -48,5 +61,5 @@ endif()
 if(failed)
   message(FATAL_ERROR "${EXE}:\n${failed}")
 endif()
-message(STATUS "${EXE}: hardened, stands alone beside SDL.dll, with icon, "
-               "version and manifest")
+message(STATUS "${EXE}: hardened, imports only what is shipped, with its "
+               "resources")

@@ -7,7 +7,8 @@
 # what is missing.
 #   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DGENERATOR=<generator>
 #         -DMAKE_PROGRAM=<make> -DAR=<ar> -DRANLIB=<ranlib> -DCXX=<compiler>
-#         -DPKG_CONFIG=<pkg-config> -DGZIP=<gzip> -P without_checkers.cmake
+#         -DPKG_CONFIG=<pkg-config> -DGZIP=<gzip>
+#         -DRSVG_CONVERT=<rsvg-convert> -P without_checkers.cmake
 # A list on the command line would be split; an initial cache keeps it.
 set(init "${WORK}-init.cmake")
 file(WRITE "${init}" "set(CMAKE_IGNORE_PATH /usr/local/sbin /usr/local/bin "
@@ -15,7 +16,7 @@ file(WRITE "${init}" "set(CMAKE_IGNORE_PATH /usr/local/sbin /usr/local/bin "
 set(tools -C "${init}" -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX}
   -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_AR=${AR}
   -DCMAKE_RANLIB=${RANLIB} -DPKG_CONFIG_EXECUTABLE=${PKG_CONFIG}
-  -DOSTREL_GZIP=${GZIP})
+  -DOSTREL_GZIP=${GZIP} -DOSTREL_RSVG_CONVERT=${RSVG_CONVERT})
 
 function(configure preset result output)
   file(REMOVE_RECURSE "${WORK}")

@@ -141,6 +141,23 @@ TEST_P(OnDesktop, PromptAndFinishedBoardArePixelExactAndACloseEndsTheRun)
         << "nothing drawn after the done line";
 }
 
+// The window shows the .exe's own icon, which the program leaves to
+// SDL's window class: Wine hands it on as _NET_WM_ICON, the rendering of
+// the icon's drawing at that size.
+TEST_P(OnDesktop, CarriesTheIconOfTheExe)
+{
+    const auto icon = x->net_wm_icon(ostrel->window());
+    ASSERT_TRUE(icon) << "a picture in _NET_WM_ICON";
+    const std::string rendering = std::string(OSTREL_WINDOWS_BUILD) +
+                                  "/icon/ostrel-" +
+                                  std::to_string(icon->picture.width) + ".png";
+    ASSERT_TRUE(fs::exists(rendering))
+        << "an icon of a size the .exe holds, not " << icon->picture.width
+        << " x " << icon->picture.height;
+    EXPECT_TRUE(same_picture(icon->picture, xdrive::read_png(rendering)))
+        << "the .exe's icon at that size";
+}
+
 INSTANTIATE_TEST_SUITE_P(Wine, OnDesktop, testing::ValuesIn(desktops),
                          ByName());
 
@@ -227,8 +244,8 @@ TEST_P(Ignored, IsTakenAndDroppedAndTheRunGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
 
-// Held in the pass by the SDL.dll stand-in, after the flip of the middle of
-// the second row, and given the close request there: it waits unread until
+// Held in the pass by the SDL.dll stand-in, after the middle cell of the
+// second row, and given the close request there: it waits unread until
 // the done line is on the screen.
 class CloseInThePass : public testing::TestWithParam<Desktop>,
                        protected WineFixture
@@ -240,7 +257,7 @@ TEST_P(CloseInThePass, IsActedOnAtTheDoneLine)
     start(GetParam());
     UnpackedZip zip;
     WindowsOptions options;
-    options.hold_after_flip = 1 + held_cells; // the prompt's flip first
+    options.hold_after_cell = held_cells;
     WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
     ASSERT_TRUE(ok(ostrel.reach_prompt()));
     ostrel.press(XK_Return);
@@ -259,6 +276,60 @@ TEST_P(CloseInThePass, IsActedOnAtTheDoneLine)
 
 INSTANTIATE_TEST_SUITE_P(Wine, CloseInThePass,
                          testing::Values(desktops[0], openbox), ByName());
+
+// The board as it grows, as on Linux: held after the first cell, the first
+// row and half the board, the window shows exactly those cells under the
+// progress line. Under Wine the drawing reaches the screen only when the
+// program takes the window's messages in, which it does after each cell.
+struct Growth {
+    const char *name;
+    Desktop desktop;
+    long cells;
+};
+
+void PrintTo(const Growth &g, std::ostream *os)
+{
+    *os << g.name;
+}
+
+const Growth growths[] = {
+    {"no_wm_after_1", desktops[0], 1},
+    {"no_wm_after_first_row", desktops[0], squarecount},
+    {"no_wm_after_half", desktops[0], cells / 2},
+    {"openbox_after_1", openbox, 1},
+    {"openbox_after_first_row", openbox, squarecount},
+    {"openbox_after_half", openbox, cells / 2},
+};
+
+class GrowingBoard : public testing::TestWithParam<Growth>,
+                     protected WineFixture
+{
+};
+
+TEST_P(GrowingBoard, ShowsExactlyTheCellsDrawnSoFarUnderTheProgressLine)
+{
+    const Growth &growth = GetParam();
+    start(growth.desktop);
+    UnpackedZip zip;
+    WindowsOptions options;
+    options.hold_after_cell = growth.cells;
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    ostrel.press(XK_Return);
+    ASSERT_TRUE(ok(ostrel.wait_held()));
+    EXPECT_TRUE(ok(ostrel.wait_for_picture(expected::pass_picture(growth.cells),
+                                           window_timeout)))
+        << "after " << growth.cells << " cells: those cells row by row on "
+        << "black, the progress line, nothing of the prompt";
+    ostrel.go_on();
+    EXPECT_TRUE(
+        ok(ostrel.wait_for_picture(expected::done_picture(), board_timeout)))
+        << "then the done line replaces the progress line";
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, GrowingBoard, testing::ValuesIn(growths),
+                         ByName());
 
 // Ctrl+C from the console ends the run at once, whatever it waits for; at
 // the prompt SDL would have made a close request of it, which the prompt
@@ -284,10 +355,24 @@ class CtrlC : public testing::TestWithParam<Interrupt>, protected WineFixture
 {
 };
 
-TEST_P(CtrlC, EndsTheRunAtOnce)
+// The names in a folder, and in its folders.
+std::vector<std::string> files_in(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    const fs::recursive_directory_iterator all(folder);
+    std::transform(fs::begin(all), fs::end(all), std::back_inserter(names),
+                   [&](const fs::directory_entry &entry) {
+                       return entry.path().lexically_relative(folder).string();
+                   });
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_P(CtrlC, EndsTheRunAtOnceAndLeavesNothingBesideTheProgram)
 {
     start(openbox);
     UnpackedZip zip;
+    const std::vector<std::string> unpacked = files_in(zip.folder());
     WindowsOptions options;
     options.from_terminal = true;
     WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
@@ -300,9 +385,60 @@ TEST_P(CtrlC, EndsTheRunAtOnce)
     EXPECT_EQ(ostrel.process().exit_code(), 0x3a)
         << ostrel.process().describe_status();
     EXPECT_FALSE(x->find_window("Ostrel")) << "its window is gone";
+    EXPECT_EQ(files_in(zip.folder()), unpacked)
+        << "no stdout.txt or stderr.txt left beside ostrel.exe";
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, CtrlC, testing::ValuesIn(interrupts), ByName());
+
+// A file's bytes.
+std::string contents(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every line ends in CR LF, as Windows' text files do.
+bool windows_lines(const std::string &text)
+{
+    for (std::size_t at = text.find('\n'); at != std::string::npos;
+         at = text.find('\n', at + 1)) {
+        if (at == 0 || text[at - 1] != '\r') {
+            return false;
+        }
+    }
+    return !text.empty() && text.back() == '\n';
+}
+
+const std::vector<std::string> shipped = {"README.txt",
+                                          "SDL.dll",
+                                          "licenses",
+                                          "licenses/SDL-LGPL-2.1.txt",
+                                          "licenses/SDL_gfx-zlib.txt",
+                                          "ostrel.exe"};
+
+TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
+{
+    UnpackedZip zip;
+    EXPECT_EQ(files_in(zip.folder()), shipped)
+        << "nothing of the Linux build (README.md, Debian's copyright file)";
+    const std::string readme = contents(fs::path(zip.folder()) / "README.txt");
+    EXPECT_TRUE(windows_lines(readme)) << "README.txt in CR LF";
+    for (const char *part :
+         {"\r\nInstall\r\n", "\r\nRun\r\n", "\r\nKeys\r\n", "\r\nRemove\r\n",
+          "\r\nWhere errors go\r\n", "stderr.txt",
+          "Error while opening the SDL window!", "All rights reserved.",
+          "licenses\\SDL-LGPL-2.1.txt", "licenses\\SDL_gfx-zlib.txt"}) {
+        EXPECT_NE(readme.find(part), std::string::npos)
+            << "README.txt says " << part;
+    }
+    for (const char *licence :
+         {"licenses/SDL-LGPL-2.1.txt", "licenses/SDL_gfx-zlib.txt"}) {
+        const std::string text = contents(fs::path(zip.folder()) / licence);
+        EXPECT_TRUE(windows_lines(text)) << licence << " in CR LF";
+        EXPECT_GT(text.size(), 500U) << licence << " holds the licence";
+    }
+}
 
 // Where the error line goes when the window cannot be opened, by how the
 // program was started; it always exits 1 and draws nothing.
@@ -443,6 +579,25 @@ class Installer : public testing::Test, protected WineFixture
         return {};
     }
 
+    // Runs a program of the installer's to its end, and whatever it
+    // started in the prefix (an uninstaller goes on from a copy of itself).
+    testing::AssertionResult run_to_end(const std::vector<std::string> &args)
+    {
+        xdrive::Process p(xdrive::WinePrefix::command(args), desktop_env());
+        if (!p.wait_for_exit(board_timeout)) {
+            return testing::AssertionFailure() << args.at(0) << " did not end";
+        }
+        if (p.exit_code() != 0) {
+            return testing::AssertionFailure()
+                   << args.at(0) << " failed: " << p.describe_status();
+        }
+        if (!prefix->wait_idle(board_timeout)) {
+            return testing::AssertionFailure()
+                   << "what " << args.at(0) << " started did not end";
+        }
+        return testing::AssertionSuccess();
+    }
+
     // The Start menu entry, wherever the installer put it.
     std::optional<fs::path> start_menu_entry() const
     {
@@ -472,11 +627,11 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
 
     const fs::path installed =
         prefix->drive_c_path("C:\\Program Files\\Ostrel");
-    for (const char *file : {"ostrel.exe", "SDL.dll", "README.md",
-                             "COPYRIGHT.txt", "licenses/SDL-LGPL-2.1.txt",
-                             "licenses/SDL_gfx-zlib.txt", "Uninstall.exe"}) {
-        EXPECT_TRUE(fs::exists(installed / file)) << file << " installed";
-    }
+    std::vector<std::string> files = shipped;
+    files.push_back("Uninstall.exe");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files_in(installed), files) << "what the ZIP holds, and the "
+                                             "uninstaller";
     EXPECT_TRUE(start_menu_entry()) << "a Start menu entry";
     const std::string entry = uninstall_entry();
     EXPECT_NE(entry.find("Ostrel"), std::string::npos)
@@ -504,6 +659,156 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
     EXPECT_FALSE(fs::exists(installed)) << "the program's folder is removed";
     EXPECT_FALSE(start_menu_entry()) << "the Start menu entry is removed";
     EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
+}
+
+const std::string default_folder = "C:\\Program Files\\Ostrel";
+const std::string users_folder = "C:\\Education\\Ostrel";
+
+TEST_F(Installer,
+       AfterAFailedStartInAFolderOfTheUsersTheUninstallerLeavesNothing)
+{
+    start(openbox);
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    const fs::path installed = prefix->drive_c_path(users_folder);
+    ASSERT_TRUE(fs::exists(installed / "ostrel.exe")) << "installed there";
+
+    xdrive::EnvChanges no_display = desktop_env();
+    no_display["DISPLAY"] = std::nullopt;
+    no_display["SDL_VIDEODRIVER"] = std::nullopt;
+    no_display["SDL_STDIO_REDIRECT"] = std::nullopt;
+    xdrive::Process program(
+        xdrive::WinePrefix::command({(installed / "ostrel.exe").string()}),
+        no_display);
+    ASSERT_TRUE(program.wait_for_exit(exit_timeout));
+    ASSERT_EQ(program.exit_code(), 1) << program.describe_status();
+    ASSERT_TRUE(fs::exists(installed / "stderr.txt"))
+        << "the failed start wrote its error line into the folder";
+
+    ASSERT_TRUE(run_to_end({(installed / "Uninstall.exe").string(), "/S"}));
+    EXPECT_FALSE(fs::exists(installed))
+        << "the folder is removed, stderr.txt with it";
+    EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
+    EXPECT_FALSE(start_menu_entry()) << "the Start menu entry";
+}
+
+TEST_F(Installer, InstallingAgainElsewhereRemovesTheEarlierInstallationFirst)
+{
+    start(openbox);
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S"}));
+    const fs::path first = prefix->drive_c_path(default_folder);
+    ASSERT_TRUE(fs::exists(first / "ostrel.exe")) << "the first installation";
+
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    const fs::path second = prefix->drive_c_path(users_folder);
+    EXPECT_TRUE(fs::exists(second / "ostrel.exe")) << "the second installation";
+    EXPECT_FALSE(fs::exists(first))
+        << "the first is removed with its folder, not orphaned";
+    const std::string entry = uninstall_entry();
+    EXPECT_NE(entry.find(users_folder + "\\Uninstall.exe"), std::string::npos)
+        << "the one entry among the installed programs is the second's: "
+        << entry;
+    EXPECT_TRUE(start_menu_entry()) << "the Start menu entry";
+
+    ASSERT_TRUE(run_to_end({(second / "Uninstall.exe").string(), "/S"}));
+    EXPECT_FALSE(fs::exists(second)) << "its uninstaller removes it all";
+    EXPECT_EQ(uninstall_entry(), "") << "no entry is left";
+    EXPECT_FALSE(start_menu_entry()) << "no Start menu entry is left";
+}
+
+// How many pixels of a picture have this colour.
+long pixels_of(const Image &image, std::uint32_t rgb)
+{
+    return static_cast<long>(
+        std::count(image.pixels.begin(), image.pixels.end(), rgb));
+}
+
+// The icon's own dark grey, which no picture of NSIS's has.
+constexpr std::uint32_t icon_grey = 0x0a0a0a;
+
+// The installer's pages, gone through as a person does, pressing Return:
+// what each page's controls say, read from the installer, and the icon in
+// its pictures.
+const std::string setup_title = "Ostrel Setup";
+
+struct Page {
+    const char *name;
+    const char *title;   // the page's heading
+    const char *picture; // in the Windows build's icon/
+};
+
+const Page pages[] = {
+    {"welcome", "Welcome to Ostrel Setup", "installer-welcome.png"},
+    {"folder", "Choose Install Location", "installer-header.png"},
+    {"start_menu", "Choose Start Menu Folder", "installer-header.png"},
+    {"finish", "Completing Ostrel Setup", "installer-welcome.png"},
+};
+
+TEST_F(Installer, PagesShowItsTermsAndPicturesNoLicenceAndTheFinishStartsIt)
+{
+    start(openbox);
+    xdrive::Process install(xdrive::WinePrefix::command({windows_installer()}),
+                            desktop_env());
+    std::optional<::Window> w;
+    ASSERT_TRUE(xdrive::wait_until(
+        [&] { return (w = x->find_window(setup_title)).has_value(); },
+        window_timeout))
+        << "the installer's window; it is " << install.describe_status();
+    std::string seen;
+    for (const Page &page : pages) {
+        std::string controls;
+        ASSERT_TRUE(xdrive::wait_until(
+            [&] {
+                controls =
+                    dialog_controls(desktop_env(), setup_title).value_or("");
+                return controls.find(page.title) != std::string::npos ||
+                       !install.running();
+            },
+            board_timeout))
+            << "the " << page.name << " page; last seen: " << controls;
+        ASSERT_TRUE(install.running()) << install.describe_status();
+        seen += controls;
+        // Windows may stretch the picture to the page; its cells' grey
+        // comes out at least as often as in the picture itself.
+        const long grey =
+            pixels_of(xdrive::read_png(std::string(OSTREL_WINDOWS_BUILD) +
+                                       "/icon/" + page.picture),
+                      icon_grey);
+        ASSERT_GT(grey, 0) << page.picture << " holds the icon";
+        EXPECT_TRUE(xdrive::wait_until(
+            [&] { return pixels_of(x->capture(*w), icon_grey) >= grey; },
+            window_timeout))
+            << "the " << page.name << " page shows Ostrel's icon, "
+            << page.picture << ": " << pixels_of(x->capture(*w), icon_grey)
+            << " pixels of its grey, not " << grey;
+        if (std::string(page.name) == "welcome") {
+            EXPECT_NE(controls.find("All rights reserved. No licence to copy, "
+                                    "change or distribute this program has "
+                                    "been granted yet."),
+                      std::string::npos)
+                << "the terms, before anything is installed: " << controls;
+        }
+        if (std::string(page.name) == "finish") {
+            EXPECT_NE(controls.find("Button\t1\t&Run Ostrel"),
+                      std::string::npos)
+                << "a ticked box to start Ostrel: " << controls;
+        }
+        x->focus(*w);
+        x->press_key(XK_Return);
+    }
+    for (const char *placeholder : {"License", "I &Agree", "CPack"}) {
+        EXPECT_EQ(seen.find(placeholder), std::string::npos)
+            << "no page says " << placeholder << ": " << seen;
+    }
+
+    ASSERT_TRUE(install.wait_for_exit(exit_timeout)) << "Finish ends it";
+    std::optional<::Window> started;
+    ASSERT_TRUE(xdrive::wait_until(
+        [&] { return (started = x->find_window("Ostrel")).has_value(); },
+        window_timeout))
+        << "the finish page's box starts Ostrel";
+    EXPECT_TRUE(
+        ok(wait_for_picture(*x, *started, prompt_picture(), window_timeout)))
+        << "the installed program at its prompt";
 }
 
 } // namespace
