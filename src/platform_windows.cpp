@@ -87,10 +87,14 @@ void Signals_catch()
 void Fallback_mute() {}
 
 // SDL's drivers for Windows show a window; the dummy driver, built in too,
-// is taken only when SDL_VIDEODRIVER names it. None is there when SDL's
-// video failed to start.
+// is taken only when SDL_VIDEODRIVER names it. Without one chosen, none is
+// there when SDL's video failed to start.
 bool Driver_shows_window()
 {
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+        return true;
+    }
     char name[32];
     return SDL_VideoDriverName(name, sizeof name) != nullptr;
 }
