@@ -20,10 +20,14 @@ constexpr int lastnumber = OSTREL_LASTNUMBER; // the board's last number
 
 // The one failure the program reports. SDL is shut down first: a terminal
 // driver gets the terminal back as it was, and the error line comes last.
+// The event filter comes before the window, since classic SDL empties its
+// queue as it takes one: the window's first exposure then still reaches
+// the prompt wait, which repaints a prompt drawn before the window showed.
 SDL_Surface *Window_open()
 {
     Fallback_mute();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    Filter_install(filter);
     SDL_Surface *screen = nullptr;
     if (Driver_shows_window()) {
         Icon_give();
@@ -96,12 +100,10 @@ int main(int /*argc*/, char * /*argv*/[])
     // Signals end the run in every phase.
     Signals_catch();
 
-    // Open the window, or say that it cannot be opened and exit 1.
+    // Open the window, or say that it cannot be opened and exit 1. From
+    // here on SDL queues only what the waits take: no input after Return,
+    // one exposure at a time.
     SDL_Surface *screen = Window_open();
-
-    // SDL queues only what the waits take: no input after Return, one
-    // exposure at a time.
-    Filter_install(filter);
 
     // Start prompt, over the surface as SDL opened it.
     std::snprintf(textdisplay, sizeof textdisplay,

@@ -58,25 +58,28 @@ bool is_input(int type)
 // Checks the fixed order of everything around the two waits.
 void expect_run_order(const Calls &c)
 {
-    ASSERT_GE(c.size(), 4U);
+    ASSERT_GE(c.size(), 5U);
     EXPECT_TRUE(c[0].returned("Init") &&
                 c[0].number(0) == (SDL_INIT_TIMER | SDL_INIT_VIDEO))
         << "SDL starts with its timer and video: " << c[0].text();
-    EXPECT_TRUE(c[1].returned("SetVideoMode") &&
-                c[1].number(0) == squarecount * squaresize + 1 &&
-                c[1].number(1) == squarecount * squaresize + 10 &&
-                c[1].number(2) == 0 && c[1].number(3) == SDL_ANYFORMAT &&
-                c[1].result == 1)
-        << "the window, in the display's depth and any format: " << c[1].text();
-    EXPECT_TRUE(c[2].returned("SetCaption") &&
-                c[2].args == std::vector<std::string>({"Ostrel", "Ostrel"}))
-        << "title and icon title: " << c[2].text();
-    auto it = std::find_if(c.begin() + 3, c.end(),
+    EXPECT_TRUE(c[1].returned("SetEventFilter") && c[1].number(0) == 1)
+        << "the event filter is installed before the window opens, so that "
+           "emptying the queue then loses nothing of the window's: "
+        << c[1].text();
+    EXPECT_TRUE(c[2].returned("SetVideoMode") &&
+                c[2].number(0) == squarecount * squaresize + 1 &&
+                c[2].number(1) == squarecount * squaresize + 10 &&
+                c[2].number(2) == 0 && c[2].number(3) == SDL_ANYFORMAT &&
+                c[2].result == 1)
+        << "the window, in the display's depth and any format: " << c[2].text();
+    EXPECT_TRUE(c[3].returned("SetCaption") &&
+                c[3].args == std::vector<std::string>({"Ostrel", "Ostrel"}))
+        << "title and icon title: " << c[3].text();
+    auto it = std::find_if(c.begin() + 4, c.end(),
                            [](const Call &e) { return e.returned("Flip"); });
     ASSERT_NE(it, c.end()) << "the prompt's flip";
-    EXPECT_TRUE(std::none_of(c.begin() + 3, it, [](const Call &e) {
-        return e.entered("WaitEvent") || e.returned("WaitEvent");
-    })) << "the prompt is on the screen before the prompt wait begins";
+    EXPECT_TRUE(std::none_of(c.begin() + 4, it, reads_events))
+        << "the prompt is on the screen before anything is read";
 
     ++it;
     long exposures = expect_wait(
