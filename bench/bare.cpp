@@ -1,8 +1,10 @@
 // The least a program can do in the shape of Ostrel, for the benchmark to
-// measure it against: the same window, the same waits and heartbeat callback,
-// one flip per cell, and nothing drawn but a mark for the benchmark to see.
+// measure it against: the same window, the same waits and heartbeat callback
+// through the same platform file, one flip per cell, and nothing drawn but a
+// mark for the benchmark to see.
 
 #include "board.h"
+#include "platform.h"
 #include "timer.h"
 
 #include <SDL.h>
@@ -30,22 +32,23 @@ int main(int /*argc*/, char * /*argv*/[])
     // "Prompt": a mark on the middle row.
     Mark_draw(screen, HEIGHT / 2);
     SDL_Flip(screen);
-    while (SDL_WaitEvent(&ev) != 0 &&
+    while (Event_wait(&ev) != 0 &&
            !(ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_RETURN)) {
     }
 
     SDL_FillRect(screen, nullptr, 0);
-    const SDL_TimerID id = SDL_AddTimer(50, timer, nullptr);
+    const SDL_TimerID id = Timer_add(50, timer);
     for (int n = 0; n < squarecount * squarecount; n++) {
         if (n == squarecount * squarecount - 1) {
             Mark_draw(screen, HEIGHT - 1);
         }
         SDL_Flip(screen);
+        Frame_show();
     }
 
-    while (SDL_WaitEvent(&ev) != 0 && ev.type != SDL_QUIT) {
+    while (Event_wait(&ev) != 0 && ev.type != SDL_QUIT) {
     }
-    SDL_RemoveTimer(id);
+    Timer_remove(id);
     SDL_Quit();
     return 0;
 }

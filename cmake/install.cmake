@@ -16,14 +16,14 @@ install(FILES ${PROJECT_BINARY_DIR}/${OSTREL_APP_ID}.metainfo.xml
 # The manual page compressed as distributions ship it, without a name or a
 # time stamp in the archive so that two builds are alike.
 find_program(OSTREL_GZIP gzip REQUIRED)
-configure_file(data/ostrel.6.in ostrel.6 @ONLY)
-add_custom_command(OUTPUT ostrel.6.gz
-  COMMAND ${OSTREL_GZIP} -9nc ostrel.6 > ostrel.6.gz
-  DEPENDS ${PROJECT_BINARY_DIR}/ostrel.6
+configure_file(data/ostrel.1.in ostrel.1 @ONLY)
+add_custom_command(OUTPUT ostrel.1.gz
+  COMMAND ${OSTREL_GZIP} -9nc ostrel.1 > ostrel.1.gz
+  DEPENDS ${PROJECT_BINARY_DIR}/ostrel.1
   COMMENT "Compressing the manual page")
-add_custom_target(ostrel_manual ALL DEPENDS ostrel.6.gz)
-install(FILES ${PROJECT_BINARY_DIR}/ostrel.6.gz
-  DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+add_custom_target(ostrel_manual ALL DEPENDS ostrel.1.gz)
+install(FILES ${PROJECT_BINARY_DIR}/ostrel.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES data/copyright README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 configure_file(data/changelog.in changelog @ONLY)

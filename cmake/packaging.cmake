@@ -31,13 +31,15 @@ set(CPACK_RPM_PACKAGE_SUMMARY
 set(CPACK_RPM_SPEC_MORE_DEFINE
   "%define packager ${OSTREL_MAINTAINER}\n%define _build_id_links none")
 set(CPACK_RPM_PACKAGE_LICENSE "Proprietary")
-set(CPACK_RPM_PACKAGE_GROUP "Amusements/Graphics")
+# Where the distributions that still sort packages by group put mathematics
+# (openSUSE's list), as Debian's section is math.
+set(CPACK_RPM_PACKAGE_GROUP "Productivity/Scientific/Math")
 set(CPACK_RPM_PACKAGE_URL "${OSTREL_HOMEPAGE}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # The folders the system owns are not the package's.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/applications /usr/share/icons /usr/share/icons/hicolor
-  /usr/share/metainfo /usr/share/man /usr/share/man/man6 /usr/share/doc)
+  /usr/share/metainfo /usr/share/man /usr/share/man/man1 /usr/share/doc)
 foreach(size scalable 16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256)
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/icons/hicolor/${size} /usr/share/icons/hicolor/${size}/apps)

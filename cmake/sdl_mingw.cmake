@@ -1,6 +1,6 @@
 # SDL 1.2 cross-built for Windows from its sources with its own configure
-# script (windib and directx video, Windows threads and timers), as the
-# target that pkg-config gives on Linux: PkgConfig::SDL. SDL.dll is copied
+# script (windib and directx video, Windows threads and timers), as
+# ostrel_sdl, which sdl.cmake presents as ostrel::sdl. SDL.dll is copied
 # beside the program; the program links SDL's main-entry shim (SDLmain),
 # which calls its main() from WinMain. Built once per build tree, in
 # sdl/; later builds find it done.
@@ -8,7 +8,7 @@ include_guard(GLOBAL)
 include(ExternalProject)
 include(${CMAKE_CURRENT_LIST_DIR}/third_party.cmake)
 enable_language(C)
-ostrel_third_party_source(SDL ostrel_sdl_dir)
+ostrel_third_party_source(SDL include/SDL.h ostrel_sdl_dir)
 set(prefix ${PROJECT_BINARY_DIR}/sdl)
 # Under a make of this build, SDL's make takes its jobs from the same limit
 # (make -j N, CMAKE_BUILD_PARALLEL_LEVEL); under another generator it runs
@@ -48,6 +48,5 @@ target_link_libraries(ostrel_sdl INTERFACE
   mingw32 ${prefix}/lib/libSDLmain.a ${prefix}/lib/libSDL.dll.a)
 target_link_options(ostrel_sdl INTERFACE -mwindows)
 add_dependencies(ostrel_sdl ostrel_sdl_build)
-add_library(PkgConfig::SDL ALIAS ostrel_sdl)
 set(OSTREL_SDL_DLL ${prefix}/bin/SDL.dll)
 set(OSTREL_SDL_LICENSE ${ostrel_sdl_dir}/COPYING)

@@ -1,10 +1,14 @@
 # The sources of the libraries that no package gives on every platform: SDL
-# 1.2 and SDL_gfx. Each comes from its upstream repository at a fixed commit,
-# or, for a build without network, from a source archive (.tar.gz, checked
-# against its known SHA-256) or an unpacked folder named in its cache
-# variable:
+# 1.2 and SDL_gfx, pinned here and nowhere else. Each comes, in this order,
+# from what its own cache variable names (a source archive, checked against
+# its SHA-256, or an unpacked folder), from its archive in the folder that
+# OSTREL_THIRD_PARTY_DIR names (by default, the environment variable of that
+# name), or from its upstream repository:
 #   -DOSTREL_SDL_SOURCE=/path/to/SDL-1.2-1af51022.tar.gz
-#   -DOSTREL_SDL_GFX_SOURCE=/path/to/SDL_gfx-2.0.27.tar.gz
+#   -DOSTREL_SDL_GFX_SOURCE=/path/to/SDL_gfx-2.0.27
+#   -DOSTREL_THIRD_PARTY_DIR=/path/to/folder/of/both/archives
+# FetchContent's own FETCHCONTENT_SOURCE_DIR_OSTREL_SDL and
+# FETCHCONTENT_SOURCE_DIR_OSTREL_SDL_GFX name a folder as well.
 include_guard(GLOBAL)
 include(FetchContent)
 # An archive's files take the time they are unpacked, so that a new archive
@@ -14,61 +18,72 @@ if(POLICY CMP0135)
 endif()
 
 set(OSTREL_SDL_SOURCE "" CACHE FILEPATH
-    "SDL 1.2's source: an archive (.tar.gz) or a folder; empty fetches it from upstream")
+    "SDL 1.2's source: an archive (.tar.gz) or a folder; empty takes it from OSTREL_THIRD_PARTY_DIR or upstream")
 set(OSTREL_SDL_GFX_SOURCE "" CACHE FILEPATH
-    "SDL_gfx's source: an archive (.tar.gz) or a folder; empty fetches it from upstream")
+    "SDL_gfx's source: an archive (.tar.gz) or a folder; empty takes it from OSTREL_THIRD_PARTY_DIR or upstream")
+set(OSTREL_THIRD_PARTY_DIR "$ENV{OSTREL_THIRD_PARTY_DIR}" CACHE PATH
+    "A folder holding the archives of SDL 1.2 and SDL_gfx under their own names; empty fetches what no *_SOURCE names from upstream")
 
-set(ostrel_SDL_repository https://github.com/libsdl-org/SDL-1.2.git)
-set(ostrel_SDL_commit 1af51022b4e951bf10b8c9429ba5888e70c2782f)
-set(ostrel_SDL_sha256
+# Upstream repository, commit, that commit's archive (git archive, with the
+# top folder it names) and the archive's SHA-256.
+set(ostrel_SDL_pin
+    https://github.com/libsdl-org/SDL-1.2.git
+    1af51022b4e951bf10b8c9429ba5888e70c2782f
+    SDL-1.2-1af51022.tar.gz
     37674f00b8aa967b559d8d60b442119cc90a7edd9c4a7d6cf6a22aeb0ae8404a)
-set(ostrel_SDL_marker include/SDL.h) # a file every tree of it has
-set(ostrel_SDL_GFX_repository https://github.com/ferzkopp/SDL_gfx.git)
-set(ostrel_SDL_GFX_commit 4cc9485e8b36fab6126ee390c5746bbe16dcd3e6)
-set(ostrel_SDL_GFX_sha256
+set(ostrel_SDL_GFX_pin
+    https://github.com/ferzkopp/SDL_gfx.git
+    4cc9485e8b36fab6126ee390c5746bbe16dcd3e6
+    SDL_gfx-2.0.27.tar.gz
     b79440d7d1a61e06afa72ebdddc3db34b115de27ee626cc8b84620884f9aa5a5)
-set(ostrel_SDL_GFX_marker SDL_gfxPrimitives.c)
 
-# ostrel_third_party_source(NAME OUT_DIR_VAR): sets OUT_DIR_VAR to the
-# unpacked source folder of NAME, SDL or SDL_GFX.
-function(ostrel_third_party_source name out_dir_var)
-  if(NOT DEFINED ostrel_${name}_commit)
+# ostrel_third_party_source(NAME MARKER OUT_DIR_VAR): sets OUT_DIR_VAR to the
+# unpacked source folder of NAME, SDL or SDL_GFX, which must hold the file
+# MARKER.
+function(ostrel_third_party_source name marker out_dir_var)
+  if(NOT DEFINED ostrel_${name}_pin)
     message(FATAL_ERROR "ostrel_third_party_source: no library ${name}")
   endif()
-  set(given "${OSTREL_${name}_SOURCE}")
+  list(GET ostrel_${name}_pin 0 repository)
+  list(GET ostrel_${name}_pin 1 commit)
+  list(GET ostrel_${name}_pin 2 archive_name)
+  list(GET ostrel_${name}_pin 3 sha256)
   string(TOLOWER "ostrel_${name}" content)
+  set(given "${OSTREL_${name}_SOURCE}")
+  set(from "OSTREL_${name}_SOURCE")
+  if(given STREQUAL "" AND NOT OSTREL_THIRD_PARTY_DIR STREQUAL "")
+    set(given "${OSTREL_THIRD_PARTY_DIR}/${archive_name}")
+    set(from "OSTREL_THIRD_PARTY_DIR")
+    if(NOT EXISTS "${given}")
+      message(FATAL_ERROR "OSTREL_THIRD_PARTY_DIR: ${OSTREL_THIRD_PARTY_DIR} "
+                          "holds no ${archive_name}")
+    endif()
+  endif()
   if(given STREQUAL "")
+    # A full clone: a shallow one reaches only branches and tags, and the
+    # pin is a commit.
     FetchContent_Declare(${content}
-      GIT_REPOSITORY ${ostrel_${name}_repository}
-      GIT_TAG ${ostrel_${name}_commit}
-      GIT_SHALLOW FALSE)
+      GIT_REPOSITORY ${repository}
+      GIT_TAG ${commit})
   elseif(IS_DIRECTORY "${given}")
+    # Copied into the build, as an archive is unpacked there;
+    # FETCHCONTENT_SOURCE_DIR_<NAME> builds from the folder itself.
     get_filename_component(dir "${given}" ABSOLUTE)
-    if(NOT EXISTS "${dir}/${ostrel_${name}_marker}")
-      message(FATAL_ERROR "OSTREL_${name}_SOURCE: ${dir} holds no "
-                          "${ostrel_${name}_marker}; is it that library?")
-    endif()
-    set(${out_dir_var} "${dir}" PARENT_SCOPE)
-    return()
+    FetchContent_Declare(${content} URL "${dir}")
   elseif(EXISTS "${given}")
-    # Checked here as well as by FetchContent, to name the variable.
-    file(SHA256 "${given}" sum)
-    if(NOT sum STREQUAL ostrel_${name}_sha256)
-      message(FATAL_ERROR "OSTREL_${name}_SOURCE: ${given} has SHA-256 ${sum}, "
-                          "not ${ostrel_${name}_sha256} of commit "
-                          "${ostrel_${name}_commit}")
-    endif()
     get_filename_component(archive "${given}" ABSOLUTE)
     FetchContent_Declare(${content}
       URL "${archive}"
-      URL_HASH SHA256=${ostrel_${name}_sha256})
+      URL_HASH SHA256=${sha256})
   else()
-    message(FATAL_ERROR "OSTREL_${name}_SOURCE: no such archive or folder: "
-                        "${given}")
+    message(FATAL_ERROR "${from}: no such archive or folder: ${given}")
   endif()
-  FetchContent_GetProperties(${content})
-  if(NOT ${content}_POPULATED)
-    FetchContent_Populate(${content})
+  # Neither library has a CMake build of its own: this only unpacks it.
+  FetchContent_MakeAvailable(${content})
+  set(dir "${${content}_SOURCE_DIR}")
+  if(NOT EXISTS "${dir}/${marker}")
+    message(FATAL_ERROR "${from}: ${dir} holds no ${marker}; is it that "
+                        "library, at commit ${commit}?")
   endif()
-  set(${out_dir_var} "${${content}_SOURCE_DIR}" PARENT_SCOPE)
+  set(${out_dir_var} "${dir}" PARENT_SCOPE)
 endfunction()

@@ -30,3 +30,22 @@ target_link_options(ostrel PRIVATE
   -sENVIRONMENT=web
   --shell-file ${shell}
   -sMINIFY_HTML=0)
+
+# The link runs Emscripten's JavaScript optimiser in node, which needs node
+# packages (acorn). A distribution may keep them in a folder that a node
+# from elsewhere does not search (Debian's /usr/share/nodejs, with
+# NodeSource's node); the link is told where they are.
+find_path(OSTREL_NODE_MODULES acorn/package.json
+  HINTS ENV NODE_PATH
+  PATHS /usr/share/nodejs /usr/lib/nodejs /usr/local/lib/node_modules
+        /usr/lib/node_modules
+  NO_CMAKE_FIND_ROOT_PATH
+  DOC "A folder of node packages holding acorn, for Emscripten's linker")
+if(OSTREL_NODE_MODULES)
+  set(node_path "${OSTREL_NODE_MODULES}")
+  if(DEFINED ENV{NODE_PATH})
+    string(APPEND node_path ":$ENV{NODE_PATH}")
+  endif()
+  set_target_properties(ostrel PROPERTIES CXX_LINKER_LAUNCHER
+    "${CMAKE_COMMAND};-E;env;NODE_PATH=${node_path}")
+endif()

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
 
 namespace
 {
@@ -19,32 +18,6 @@ constexpr int WIDTH = OSTREL_WIDTH;           // window: board and border, px
 constexpr int HEIGHT = OSTREL_HEIGHT;         // board, empty row, status, px
 constexpr int lastnumber = OSTREL_LASTNUMBER; // the board's last number
 
-bool Driver_chosen()
-{
-    const char *chosen = std::getenv("SDL_VIDEODRIVER");
-    return chosen != nullptr && *chosen != '\0';
-}
-
-// Left to itself, SDL falls back to a driver that shows no window (dummy,
-// offscreen) or draws characters into the terminal (aalib, caca) when it
-// reaches no display. Unless the user chose the driver, that is no window.
-bool Driver_shows_window()
-{
-    if (Driver_chosen()) {
-        return true;
-    }
-    char name[32];
-    if (SDL_VideoDriverName(name, sizeof name) == nullptr) {
-        return false;
-    }
-    for (const char *fallback : {"dummy", "offscreen", "aalib", "caca"}) {
-        if (std::strcmp(name, fallback) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The one failure the program reports. SDL is shut down first: a terminal
 // driver gets the terminal back as it was, and the error line comes last.
 // The event filter comes before the window, since classic SDL empties its
@@ -52,7 +25,7 @@ bool Driver_shows_window()
 // the prompt wait, which repaints a prompt drawn before the window showed.
 SDL_Surface *Window_open()
 {
-    Terminal_keep(Driver_chosen());
+    Fallback_mute();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     Filter_install(filter);
     SDL_Surface *screen = nullptr;

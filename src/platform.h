@@ -11,9 +11,15 @@
 // every phase. Called before SDL_Init, which leaves such handlers alone.
 void Signals_catch();
 
-// Called before SDL_Init: keeps SDL's fallback drivers off the terminal,
-// unless the user chose the video driver.
-void Terminal_keep(bool driver_chosen);
+// Called before SDL_Init: keeps the fallback drivers that SDL tries when it
+// reaches no display from writing to the terminal, unless the user chose
+// the video driver.
+void Fallback_mute();
+
+// Called after SDL_Init: whether SDL's video driver shows a window, and not
+// a fallback that shows none or draws into the terminal. A driver the user
+// chose counts as one.
+bool Driver_shows_window();
 
 // Called before the window opens: gives SDL the window's icon, where the
 // window takes its icon from the program.

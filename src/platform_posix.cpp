@@ -1,5 +1,5 @@
 // Linux and the other systems with POSIX signals; SDL's own calls do the
-// rest (platform_sdl.cpp).
+// rest (platform_desktop.cpp).
 
 #include "platform.h"
 
@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 namespace
@@ -19,6 +20,12 @@ extern "C" void Signal_end(int sig)
 {
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+bool Driver_chosen()
+{
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen != nullptr && *chosen != '\0';
 }
 
 } // namespace
@@ -39,11 +46,31 @@ void Signals_catch()
 // names no terminal). Unless the user chose the driver, or libcaca's own
 // back end, libcaca gets the one that touches nothing; the driver is then
 // refused as no window.
-void Terminal_keep(bool driver_chosen)
+void Fallback_mute()
 {
-    if (!driver_chosen) {
+    if (!Driver_chosen()) {
         setenv("CACA_DRIVER", "null", 0);
     }
+}
+
+// Left to itself, SDL falls back to a driver that shows no window (dummy,
+// offscreen) or draws characters into the terminal (aalib, caca) when it
+// reaches no display. Unless the user chose the driver, that is no window.
+bool Driver_shows_window()
+{
+    if (Driver_chosen()) {
+        return true;
+    }
+    char name[32];
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr) {
+        return false;
+    }
+    for (const char *fallback : {"dummy", "offscreen", "aalib", "caca"}) {
+        if (std::strcmp(name, fallback) == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Without one, the window manager shows its own until a desktop entry that

@@ -144,7 +144,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void Window_close()
 void Signals_catch() {}
 
 // There is no terminal.
-void Terminal_keep(bool /*driver_chosen*/) {}
+void Fallback_mute() {}
+
+// Emscripten's SDL has one driver, the canvas; it is there once SDL_Init
+// has started it.
+bool Driver_shows_window()
+{
+    char name[32];
+    return SDL_VideoDriverName(name, sizeof name) != nullptr;
+}
 
 // A page has no window icon.
 void Icon_give() {}

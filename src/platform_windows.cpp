@@ -1,7 +1,7 @@
 // Windows, where SDL's main-entry shim (SDLmain) starts the program from
 // WinMain as a windowed program: no console of its own, and standard output
 // and error sent to stdout.txt and stderr.txt beside the .exe (removed at
-// exit when empty). SDL's own calls do the rest (platform_sdl.cpp).
+// exit when empty). SDL's own calls do the rest (platform_desktop.cpp).
 
 #include "platform.h"
 
@@ -84,7 +84,20 @@ void Signals_catch()
 }
 
 // No SDL driver of Windows draws into a terminal.
-void Terminal_keep(bool /*driver_chosen*/) {}
+void Fallback_mute() {}
+
+// SDL's drivers for Windows show a window; the dummy driver, built in too,
+// is taken only when SDL_VIDEODRIVER names it. Without one chosen, none is
+// there when SDL's video failed to start.
+bool Driver_shows_window()
+{
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && *chosen != '\0') {
+        return true;
+    }
+    char name[32];
+    return SDL_VideoDriverName(name, sizeof name) != nullptr;
+}
 
 // The window has the .exe's own icon, drawn for every size Windows asks for
 // (SDL's window class takes the icon resource of its name); one given to

@@ -4,7 +4,7 @@
 #                                 usage and exits 2, having done nothing
 #   script_usage_test.sh windows  scripts/windows without network says in
 #                                 one line that SDL's and SDL_gfx's sources
-#                                 cannot be fetched, naming the two
+#                                 cannot be fetched, naming the
 #                                 settings that give them
 # The network is a proxy that refuses every connection; the offline build
 # runs in a copy of the tree, beside nothing of this build's.
@@ -40,7 +40,8 @@ windows_offline() {
     tar -C "$root" --exclude='./build*' --exclude=./.git \
         --exclude=./webdrive/node_modules -cf - . |
         tar -C "$work" -xf - --one-top-level=tree
-    env https_proxy=http://127.0.0.1:9 http_proxy=http://127.0.0.1:9 \
+    env -u OSTREL_THIRD_PARTY_DIR \
+        https_proxy=http://127.0.0.1:9 http_proxy=http://127.0.0.1:9 \
         HTTPS_PROXY=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9 \
         "$work/tree/scripts/windows" >"$work/out" 2>"$work/err" || status=$?
     echo "scripts/windows offline, status $status: $(cat "$work/err")"
@@ -52,7 +53,8 @@ windows_offline() {
         echo "scripts/windows offline: not one line on standard error"
         failed=1
     fi
-    for said in "cannot fetch" -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE=; do
+    for said in "cannot fetch" -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE= \
+        OSTREL_THIRD_PARTY_DIR=; do
         if ! grep -q -- "$said" "$work/err"; then
             echo "scripts/windows offline: does not say $said"
             failed=1

@@ -8,7 +8,7 @@
 
 #include "board.h"
 #include "driver/screen.h"
-#include "driver/windows.h"
+#include "driver/windows_program.h"
 #include "expected.h"
 #include "xdrive/window_manager.h"
 #include "xdrive/wine.h"
@@ -662,7 +662,7 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
 }
 
 const std::string default_folder = "C:\\Program Files\\Ostrel";
-const std::string users_folder = "C:\\Games\\Ostrel";
+const std::string users_folder = "C:\\Education\\Ostrel";
 
 TEST_F(Installer,
        AfterAFailedStartInAFolderOfTheUsersTheUninstallerLeavesNothing)

@@ -14,7 +14,7 @@ endif()
 
 set(icons share/icons/hicolor)
 set(expected bin/ostrel share/applications/ostrel.desktop
-  share/man/man6/ostrel.6.gz share/metainfo/${APP_ID}.metainfo.xml
+  share/man/man1/ostrel.1.gz share/metainfo/${APP_ID}.metainfo.xml
   ${icons}/scalable/apps/ostrel.svg share/doc/ostrel/copyright
   share/doc/ostrel/changelog.gz share/doc/ostrel/README.md)
 if(RENDERED)
@@ -50,9 +50,9 @@ if(NOT rc EQUAL 0 OR out MATCHES "(^|\n)[EWI]: ")
 endif()
 
 # All of groff's warnings, as man would show the page.
-execute_process(COMMAND "${GZIP}" -dc "${PREFIX}/share/man/man6/ostrel.6.gz"
-  OUTPUT_FILE "${PREFIX}/ostrel.6" RESULT_VARIABLE rc)
-execute_process(COMMAND "${GROFF}" -man -ww -z -Tutf8 "${PREFIX}/ostrel.6"
+execute_process(COMMAND "${GZIP}" -dc "${PREFIX}/share/man/man1/ostrel.1.gz"
+  OUTPUT_FILE "${PREFIX}/ostrel.1" RESULT_VARIABLE rc)
+execute_process(COMMAND "${GROFF}" -man -ww -z -Tutf8 "${PREFIX}/ostrel.1"
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT err STREQUAL "")
   message(FATAL_ERROR "the manual page does not render cleanly: ${err}")
@@ -63,7 +63,7 @@ ostrel_expect_error_path("${PREFIX}/bin/ostrel")
 
 # The README's removal: the files the install listed, then the one folder
 # of Ostrel's own. Nothing of it may stay behind.
-file(REMOVE "${PREFIX}/ostrel.6")
+file(REMOVE "${PREFIX}/ostrel.1")
 execute_process(
   COMMAND sh -c "xargs -d '\\n' rm -f < \"$1\" && rmdir \"$2\""
           sh "${BUILD}/install_manifest.txt" "${PREFIX}/share/doc/ostrel"

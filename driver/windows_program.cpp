@@ -1,4 +1,4 @@
-#include "windows.h"
+#include "windows_program.h"
 
 #include "driver/screen.h"
 #include "xdrive/wait.h"

@@ -1,5 +1,5 @@
-#ifndef OSTREL_DRIVER_WINDOWS_H
-#define OSTREL_DRIVER_WINDOWS_H
+#ifndef OSTREL_DRIVER_WINDOWS_PROGRAM_H
+#define OSTREL_DRIVER_WINDOWS_PROGRAM_H
 
 #include "driver/ostrel.h"
 #include "xdrive/image.h"
