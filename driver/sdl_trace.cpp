@@ -205,19 +205,26 @@ void hold(long flip)
     kill(getpid(), SIGSTOP);
 }
 
-// The main thread sleeps until the timer thread has fired N more times;
-// a signal's handler may interrupt the sleep, which then goes on.
-// Until SIGUSR1 has come; a signal's handler may interrupt the sleep.
-void wait_released()
+// The main thread sleeps until done() holds, woken by whoever may make it
+// hold; a signal's handler may interrupt the sleep, which then goes on.
+template <typename Done> void sleep_until(Done done)
 {
-    while (!released.load()) {
+    while (!done()) {
         if (sem_wait(&stall_over) != 0 && errno != EINTR) {
             break;
         }
     }
+}
+
+// Until SIGUSR1 has come.
+void wait_released()
+{
+    sleep_until([] { return released.load(); });
     released.store(false);
 }
 
+// Inside the K-th flip: until SIGUSR1 ("released"), or until the timer
+// thread has fired N more times.
 void stall(long flip)
 {
     if (stall_released_by_signal) {
@@ -229,11 +236,7 @@ void stall(long flip)
     record("enter stall %ld %ld", flip, stall_firings);
     const long from = firings.load();
     stall_until.store(from + stall_firings);
-    while (firings.load() < from + stall_firings) {
-        if (sem_wait(&stall_over) != 0 && errno != EINTR) {
-            break;
-        }
-    }
+    sleep_until([from] { return firings.load() >= from + stall_firings; });
     stall_until.store(-1);
     record("return stall %ld = %ld", flip, firings.load() - from);
 }
