@@ -303,6 +303,16 @@ bool Trace::quit_entered() const
                        [](const Call &c) { return c.entered("Quit"); });
 }
 
+bool Trace::timer_thread_after_quit() const
+{
+    const auto quit = std::find_if(all.begin(), all.end(), [](const Call &c) {
+        return c.entered("Quit");
+    });
+    return std::any_of(quit, all.end(), [](const Call &c) {
+        return c.thread == Call::Thread::other;
+    });
+}
+
 Call parse_call(const std::string &line)
 {
     const auto bad = [&line]() {

@@ -134,6 +134,9 @@ struct Trace {
     // Firings of the heartbeat's callback, counted by the tracer.
     long firings() const;
     bool quit_entered() const;
+    // A record of SDL's timer thread (a call of the heartbeat, its peek or
+    // push) from SDL_Quit's beginning on.
+    bool timer_thread_after_quit() const;
 };
 
 Trace read_trace(const std::string &path);

@@ -250,9 +250,7 @@ TEST_P(BeatAtShutdown, HeartbeatUnderWayEndsBeforeSdlShutsDown)
                      [](const Call &c) { return c.returned("beat"); });
     ASSERT_NE(quit, t.all.end()) << "SDL is shut down";
     EXPECT_LT(released, quit) << "the held call went on before SDL_Quit";
-    EXPECT_TRUE(std::none_of(
-        quit, t.all.end(),
-        [](const Call &c) { return c.thread == Call::Thread::other; }))
+    EXPECT_FALSE(t.timer_thread_after_quit())
         << "once SDL begins to shut down, no call of the heartbeat is under "
            "way: its callback ended first";
 }

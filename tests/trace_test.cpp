@@ -198,12 +198,9 @@ TEST_P(Traced, RunFollowsItsFixedOrderAndTheHeartbeatIsDrained)
                      [](const Call &e) { return e.returned("AddTimer"); });
     EXPECT_LT(timer, first_push)
         << "no heartbeat before Return and the progress line";
-    const auto quit =
-        std::find_if(trace.all.begin(), trace.all.end(),
-                     [](const Call &e) { return e.entered("Quit"); });
-    EXPECT_TRUE(std::none_of(quit, trace.all.end(), [](const Call &e) {
-        return e.returned("timer");
-    })) << "no call of the heartbeat ends after SDL begins to shut down";
+    EXPECT_FALSE(trace.timer_thread_after_quit())
+        << "no call of the heartbeat is under way once SDL begins to shut "
+           "down";
     EXPECT_LE(trace.pushed() - trace.taken_in_finish_wait(SDL_USEREVENT), 1)
         << "the finish wait takes every beat but the last";
 }
