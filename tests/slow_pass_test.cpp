@@ -21,6 +21,20 @@ using namespace ostrel::driver;
 // More beats than SDL's queue has places (128), were they all kept.
 constexpr long stall_firings = 160;
 
+// A traced run held at one point, which each table names.
+template <typename Param> class HeldRun : public TracedRunFixture<Param>
+{
+  protected:
+    virtual Hold hold() const = 0;
+
+    OstrelOptions options() const override
+    {
+        OstrelOptions o;
+        o.holds = {hold()};
+        return o;
+    }
+};
+
 struct BeforeClose {
     const char *name;
     void (*act)(xdrive::XServer &, Ostrel &);
@@ -50,14 +64,12 @@ const BeforeClose before_close[] = {
      }},
 };
 
-class SlowPass : public TracedRunFixture<std::tuple<Runtime, BeforeClose>>
+class SlowPass : public HeldRun<std::tuple<Runtime, BeforeClose>>
 {
   protected:
-    OstrelOptions options() const override
+    Hold hold() const override
     {
-        OstrelOptions o;
-        o.holds = {Hold::stall_in_flip(held_cells, stall_firings)};
-        return o;
+        return Hold::stall_in_flip(held_cells, stall_firings);
     }
 
     // The successful pushes while the main thread was stalled.
@@ -79,7 +91,7 @@ class SlowPass : public TracedRunFixture<std::tuple<Runtime, BeforeClose>>
 TEST_P(SlowPass, CloseGivenWhileTheBoardIsDrawnEndsTheRunAtTheDoneLine)
 {
     const BeforeClose &before = std::get<1>(GetParam());
-    const Hold stall = Hold::stall_in_flip(held_cells, stall_firings);
+    const Hold stall = hold();
     ostrel->press(XK_Return);
     ASSERT_TRUE(ok(ostrel->wait_held(stall)));
     before.act(*x, *ostrel);
@@ -111,20 +123,18 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, SlowPass,
 // Well past the 128 places of SDL's queue, had each exposure one.
 constexpr int coverings = 300;
 
-class ExposureStorm : public TracedRunFixture<Runtime>
+class ExposureStorm : public HeldRun<Runtime>
 {
   protected:
-    OstrelOptions options() const override
+    Hold hold() const override
     {
-        OstrelOptions o;
-        o.holds = {Hold::stall_in_flip_until_ended(held_cells)};
-        return o;
+        return Hold::stall_in_flip_until_ended(held_cells);
     }
 };
 
 TEST_P(ExposureStorm, CloseAfterManyCoveringsInTheStalledPassEndsTheRun)
 {
-    const Hold stall = Hold::stall_in_flip_until_ended(held_cells);
+    const Hold stall = hold();
     ostrel->press(XK_Return);
     ASSERT_TRUE(ok(ostrel->wait_held(stall)));
     for (int k = 0; k < coverings; k++) {
@@ -180,14 +190,12 @@ const WithClose with_close[] = {
      }},
 };
 
-class HeldAfterReturn : public TracedRunFixture<std::tuple<Runtime, WithClose>>
+class HeldAfterReturn : public HeldRun<std::tuple<Runtime, WithClose>>
 {
   protected:
-    OstrelOptions options() const override
+    Hold hold() const override
     {
-        OstrelOptions o;
-        o.holds = {Hold::stall_after_return()};
-        return o;
+        return Hold::stall_after_return();
     }
 };
 
@@ -195,7 +203,7 @@ TEST_P(HeldAfterReturn, CloseGivenRightAfterReturnEndsTheRunAtTheDoneLine)
 {
     const WithClose &with = std::get<1>(GetParam());
     ostrel->press(XK_Return);
-    ASSERT_TRUE(ok(ostrel->wait_held(Hold::stall_after_return())));
+    ASSERT_TRUE(ok(ostrel->wait_held(hold())));
     with.act(*x, *ostrel);
     ostrel->request_close();
     ASSERT_FALSE(ostrel->trace().stall_ended())
@@ -220,14 +228,12 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, HeldAfterReturn,
                                           testing::ValuesIn(with_close)),
                          CaseName());
 
-class BeatAtShutdown : public TracedRunFixture<Runtime>
+class BeatAtShutdown : public HeldRun<Runtime>
 {
   protected:
-    OstrelOptions options() const override
+    Hold hold() const override
     {
-        OstrelOptions o;
-        o.holds = {Hold::beat_at_shutdown()};
-        return o;
+        return Hold::beat_at_shutdown();
     }
 };
 
