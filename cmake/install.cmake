@@ -34,20 +34,28 @@ add_custom_command(OUTPUT changelog.gz
 add_custom_target(ostrel_changelog ALL DEPENDS changelog.gz)
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-# The icon: the drawing itself, and renderings at the usual sizes.
+# The icon: the drawing itself, and renderings at the usual sizes where
+# librsvg's renderer is there to make them.
 set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES data/ostrel.svg DESTINATION ${icons}/scalable/apps)
-set(renderings)
-foreach(size 16 22 24 32 48 64 128 256)
-  set(png icons/${size}x${size}/ostrel.png)
-  add_custom_command(OUTPUT ${png}
-    COMMAND ${CMAKE_COMMAND} -E make_directory icons/${size}x${size}
-    COMMAND ${OSTREL_RSVG_CONVERT} -w ${size} -h ${size}
-            -o ${png} ${PROJECT_SOURCE_DIR}/data/ostrel.svg
-    DEPENDS ${PROJECT_SOURCE_DIR}/data/ostrel.svg
-    COMMENT "Rendering the icon at ${size} pixels")
-  list(APPEND renderings ${png})
-  install(FILES ${PROJECT_BINARY_DIR}/${png}
-    DESTINATION ${icons}/${size}x${size}/apps)
-endforeach()
-add_custom_target(ostrel_icons ALL DEPENDS ${renderings})
+find_program(OSTREL_RSVG_CONVERT rsvg-convert
+  DOC "librsvg's renderer, for the icon (Debian: librsvg2-bin)")
+if(OSTREL_RSVG_CONVERT)
+  set(renderings)
+  foreach(size 16 22 24 32 48 64 128 256)
+    set(png icons/${size}x${size}/ostrel.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory icons/${size}x${size}
+      COMMAND ${OSTREL_RSVG_CONVERT} -w ${size} -h ${size}
+              -o ${png} ${PROJECT_SOURCE_DIR}/data/ostrel.svg
+      DEPENDS ${PROJECT_SOURCE_DIR}/data/ostrel.svg
+      COMMENT "Rendering the icon at ${size} pixels")
+    list(APPEND renderings ${png})
+    install(FILES ${PROJECT_BINARY_DIR}/${png}
+      DESTINATION ${icons}/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(ostrel_icons ALL DEPENDS ${renderings})
+else()
+  message(STATUS "rsvg-convert not found: only the scalable icon is "
+                 "installed (Debian: librsvg2-bin)")
+endif()

@@ -22,6 +22,20 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Worked out from the binary's shared libraries by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# A cross build (cmake/debian_cross.cmake) packs for its architecture, with
+# dependencies worked out from that architecture's libraries in the sysroot:
+# dpkg-shlibdeps looks for them there, and for their packages, shlibs and
+# symbols in the sysroot's package database, which scripts/arm writes.
+if(OSTREL_DEB_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${OSTREL_DEB_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+    ${OSTREL_SYSROOT}/lib/${OSTREL_CROSS_TRIPLET}
+    ${OSTREL_SYSROOT}/usr/lib/${OSTREL_CROSS_TRIPLET})
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-cross.cmake)
+  file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+    "set(ENV{DEB_HOST_ARCH} ${OSTREL_DEB_ARCH})\n"
+    "set(ENV{DPKG_ADMINDIR} ${OSTREL_SYSROOT}/var/lib/dpkg)\n")
+endif()
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_SUMMARY

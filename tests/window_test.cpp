@@ -5,6 +5,7 @@
 
 #include "board.h"
 #include "expected.h"
+#include "icon_pixels.h"
 
 #include <algorithm>
 #include <fstream>
@@ -53,16 +54,14 @@ TEST_P(EndToEnd, WindowClassIsTheOneTheDesktopEntryNames)
 
 // Docks, task bars and window switchers show the window's own icon, the
 // drawing the desktop entry names, also where no entry is installed (run
-// from the build folder): its rendering at 64 pixels, every pixel opaque.
+// from the build folder): the rendering compiled in (icon_test checks it
+// against the drawing), every pixel opaque.
 TEST_P(EndToEnd, CarriesItsOwnIconTheRenderingOfItsDrawing)
 {
-    xdrive::TempFile png("icon");
-    xdrive::Process render({OSTREL_RSVG_CONVERT, "-w", "64", "-h", "64", "-o",
-                            png.path(), OSTREL_ICON_DRAWING},
-                           {});
-    ASSERT_TRUE(render.wait_for_exit(exit_timeout) && render.exit_code() == 0)
-        << "rendering " << OSTREL_ICON_DRAWING << ": " << render.err();
-    const Image drawing = xdrive::read_png(png.path());
+    Image drawing(icon_size, icon_size);
+    for (int k = 0; k < icon_size * icon_size; ++k) {
+        drawing.pixels[k] = icon_pixels[k] & 0xffffffU;
+    }
 
     const ::Window w = ostrel->window();
     const auto icon =

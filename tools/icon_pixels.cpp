@@ -1,6 +1,9 @@
 // Writes a rendering of the icon as a C++ header that the program compiles
-// in, so that it needs no file at run time: icon_pixels IN.png OUT.h. Run by
-// the build; the PNG is square.
+// in, so that it needs no file at run time: icon_pixels IN.png OUT.h. The
+// header is kept in the tree (src/icon_pixels.h), so that the program's build
+// runs nothing it compiled and its pixels do not follow the build machine's
+// librsvg; the icon-pixels target makes it again from data/ostrel.svg. The
+// PNG is square.
 
 #include <png.h>
 
@@ -30,11 +33,15 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::ofstream out(argv[2]);
-    out << "// Made by the build from data/ostrel.svg: the window's icon.\n"
+    out << "// The window's icon: data/ostrel.svg rendered by rsvg-convert at "
+        << png.width << " pixels.\n// Made by tools/icon_pixels.cpp (cmake "
+        << "--build BUILD --target icon-pixels);\n// tests/icon_test.cpp "
+        << "checks it against the drawing.\n"
         << "#ifndef OSTREL_ICON_PIXELS_H\n#define OSTREL_ICON_PIXELS_H\n\n"
         << "#include <cstdint>\n\n"
         << "constexpr int icon_size = " << png.width << "; // pixels a side\n"
         << "// Row by row from the top, 0xAARRGGBB, alpha not premultiplied.\n"
+        << "// clang-format off\n"
         << "constexpr std::uint32_t icon_pixels[icon_size * icon_size] = {";
     char pixel[16];
     for (std::size_t k = 0; k < argb.size(); k += 4) {
@@ -45,6 +52,6 @@ int main(int argc, char *argv[])
         std::snprintf(pixel, sizeof pixel, "0x%08x,", value);
         out << ((k / 4) % 6 == 0 ? "\n    " : " ") << pixel;
     }
-    out << "\n};\n\n#endif\n";
+    out << "\n};\n// clang-format on\n\n#endif\n";
     return out.good() ? 0 : 1;
 }

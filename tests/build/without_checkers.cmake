@@ -7,8 +7,7 @@
 # what is missing.
 #   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DGENERATOR=<generator>
 #         -DMAKE_PROGRAM=<make> -DAR=<ar> -DRANLIB=<ranlib> -DCXX=<compiler>
-#         -DPKG_CONFIG=<pkg-config> -DGZIP=<gzip>
-#         -DRSVG_CONVERT=<rsvg-convert> -P without_checkers.cmake
+#         -DPKG_CONFIG=<pkg-config> -DGZIP=<gzip> -P without_checkers.cmake
 # A list on the command line would be split; an initial cache keeps it.
 set(init "${WORK}-init.cmake")
 file(WRITE "${init}" "set(CMAKE_IGNORE_PATH /usr/local/sbin /usr/local/bin "
@@ -16,7 +15,7 @@ file(WRITE "${init}" "set(CMAKE_IGNORE_PATH /usr/local/sbin /usr/local/bin "
 set(tools -C "${init}" -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX}
   -DCMAKE_MAKE_PROGRAM=${MAKE_PROGRAM} -DCMAKE_AR=${AR}
   -DCMAKE_RANLIB=${RANLIB} -DPKG_CONFIG_EXECUTABLE=${PKG_CONFIG}
-  -DOSTREL_GZIP=${GZIP} -DOSTREL_RSVG_CONVERT=${RSVG_CONVERT})
+  -DOSTREL_GZIP=${GZIP})
 
 function(configure preset result output)
   file(REMOVE_RECURSE "${WORK}")
@@ -41,12 +40,14 @@ if(NOT lines EQUAL 1)
                       "${out}")
 endif()
 foreach(check static.clang_tidy static.cppcheck install.prefix package.deb
-        package.rpm "the memcheck run" "the exposure cases under twm")
+        package.rpm "the memcheck run" "the exposure cases under twm"
+        "the icon's renderings")
   if(NOT said MATCHES "${check}")
     message(FATAL_ERROR "the line does not name ${check}: ${said}")
   endif()
 endforeach()
-foreach(package clang-tidy cppcheck valgrind lintian rpm devscripts twm)
+foreach(package clang-tidy cppcheck valgrind lintian rpm devscripts twm
+        librsvg2-bin)
   if(NOT said MATCHES "apt-get install [^\n]*${package}")
     message(FATAL_ERROR "the line does not name the package ${package}: "
                         "${said}")
