@@ -47,8 +47,8 @@ TEST(IconPixels, AreTheDrawingRenderedAtTheirSize)
         if (drawn != icon_pixels[k] && differ++ == 0) {
             ADD_FAILURE() << "first differing pixel at (" << k % icon_size
                           << ", " << k / icon_size << "): compiled in 0x"
-                          << std::hex << icon_pixels[k] << ", drawn 0x"
-                          << drawn << std::dec;
+                          << std::hex << icon_pixels[k] << ", drawn 0x" << drawn
+                          << std::dec;
         }
     }
     EXPECT_EQ(differ, 0) << "pixels of src/icon_pixels.h that are not the "
