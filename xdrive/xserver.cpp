@@ -5,11 +5,14 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -174,6 +177,44 @@ void XServer::kill()
     }
     xvfb_->signal(SIGKILL);
     xvfb_->wait_for_exit(std::chrono::seconds(10));
+}
+
+GoneDisplay::GoneDisplay()
+{
+    // An X server on Linux listens first on the abstract socket of its
+    // number, and one that cannot bind it takes another number. Bound here
+    // and never listened on, it refuses clients as a gone server's does.
+    // Another server may take the number in the moment between the kill
+    // and the bind; then the next one is tried.
+    for (int tries = 0; tries < 20 && socket_ < 0; ++tries) {
+        XServer server;
+        const std::string name = server.name();
+        server.kill();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = "/tmp/.X11-unix/X" + name.substr(1);
+        std::memcpy(address.sun_path + 1, path.data(), path.size());
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            throw std::runtime_error("socket: " + std::string(strerror(errno)));
+        }
+        if (bind(fd, reinterpret_cast<const sockaddr *>(&address),
+                 static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
+                                        path.size())) == 0) {
+            socket_ = fd;
+            name_ = name;
+        } else {
+            close(fd);
+        }
+    }
+    if (socket_ < 0) {
+        throw std::runtime_error("no display number stayed free to keep");
+    }
+}
+
+GoneDisplay::~GoneDisplay()
+{
+    close(socket_);
 }
 
 namespace

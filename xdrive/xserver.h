@@ -111,6 +111,28 @@ class XServer
     bool stopped_ = false;
 };
 
+// A display whose server is gone, for DISPLAY: a client sent there finds no
+// server. Its number stays taken for as long as this lives, so that no
+// server started meanwhile (another test's, which would pick the lowest free
+// number) answers there instead.
+class GoneDisplay
+{
+  public:
+    GoneDisplay();
+    ~GoneDisplay();
+    GoneDisplay(const GoneDisplay &) = delete;
+    GoneDisplay &operator=(const GoneDisplay &) = delete;
+
+    const std::string &name() const
+    {
+        return name_;
+    }
+
+  private:
+    std::string name_;
+    int socket_ = -1; // holds the number
+};
+
 } // namespace xdrive
 
 #endif
