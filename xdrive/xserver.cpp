@@ -188,11 +188,11 @@ GoneDisplay::GoneDisplay()
     // and the bind; then the next one is tried.
     for (int tries = 0; tries < 20 && socket_ < 0; ++tries) {
         XServer server;
-        const std::string name = server.name();
+        const std::string display = server.name();
         server.kill();
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const std::string path = "/tmp/.X11-unix/X" + name.substr(1);
+        const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
         std::memcpy(address.sun_path + 1, path.data(), path.size());
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) {
@@ -202,7 +202,7 @@ GoneDisplay::GoneDisplay()
                  static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
                                         path.size())) == 0) {
             socket_ = fd;
-            name_ = name;
+            name_ = display;
         } else {
             close(fd);
         }
