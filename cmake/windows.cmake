@@ -37,8 +37,9 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/ostrel.rc PROPERTIES
 
 # Runnable from the build tree as from the package.
 add_custom_command(TARGET ostrel POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OSTREL_SDL_DLL}
-          $<TARGET_FILE_DIR:ostrel>)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:ostrel>
+          $<TARGET_FILE_DIR:ostrel>
+  COMMAND_EXPAND_LISTS)
 
 # Text files as Windows has them, lines ending in CR LF, so that every
 # Notepad shows them as written.
@@ -54,7 +55,7 @@ foreach(licence "${OSTREL_SDL_LICENSE};SDL-LGPL-2.1.txt"
 endforeach()
 
 install(TARGETS ostrel RUNTIME DESTINATION .)
-install(FILES ${OSTREL_SDL_DLL} ${PROJECT_BINARY_DIR}/README.txt
+install(FILES $<TARGET_RUNTIME_DLLS:ostrel> ${PROJECT_BINARY_DIR}/README.txt
   DESTINATION .)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/licenses DESTINATION .)
 

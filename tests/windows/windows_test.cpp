@@ -412,6 +412,12 @@ bool windows_lines(const std::string &text)
     return !text.empty() && text.back() == '\n';
 }
 
+// SDL.dll as SDL's own build installed it in the Windows build.
+std::string built_sdl()
+{
+    return contents(fs::path(OSTREL_WINDOWS_BUILD) / "sdl" / "bin" / "SDL.dll");
+}
+
 const std::vector<std::string> shipped = {"README.txt",
                                           "SDL.dll",
                                           "licenses",
@@ -424,6 +430,8 @@ TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
     UnpackedZip zip;
     EXPECT_EQ(files_in(zip.folder()), shipped)
         << "nothing of the Linux build (README.md, Debian's copyright file)";
+    EXPECT_TRUE(contents(fs::path(zip.folder()) / "SDL.dll") == built_sdl())
+        << "SDL.dll as SDL's build made it";
     const std::string readme = contents(fs::path(zip.folder()) / "README.txt");
     EXPECT_TRUE(windows_lines(readme)) << "README.txt in CR LF";
     for (const char *part :
@@ -634,6 +642,8 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files_in(installed), files) << "what the ZIP holds, and the "
                                              "uninstaller";
+    EXPECT_TRUE(contents(installed / "SDL.dll") == built_sdl())
+        << "SDL.dll as SDL's build made it";
     EXPECT_TRUE(start_menu_entry()) << "a Start menu entry";
     const std::string entry = uninstall_entry();
     EXPECT_NE(entry.find("Ostrel"), std::string::npos)
