@@ -435,7 +435,8 @@ TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
     const std::string readme = contents(fs::path(zip.folder()) / "README.txt");
     EXPECT_TRUE(windows_lines(readme)) << "README.txt in CR LF";
     for (const char *part :
-         {"\r\nInstall\r\n", "\r\nRun\r\n", "\r\nKeys\r\n", "\r\nRemove\r\n",
+         {"\r\nInstall\r\n", "\r\nRun\r\n", "\r\nOn a small screen\r\n",
+          "choose Move", "\r\nKeys\r\n", "\r\nRemove\r\n",
           "\r\nWhere errors go\r\n", "stderr.txt",
           "Error while opening the SDL window!", "All rights reserved.",
           "licenses\\SDL-LGPL-2.1.txt", "licenses\\SDL_gfx-zlib.txt"}) {
