@@ -765,6 +765,7 @@ bool has_line(const std::string &text, const std::string &line)
     }
     return false;
 }
+
 // What no page says: the licence page's words, the placeholders of CPack
 // and the name of the installer's maker.
 const char *const not_said[] = {"License", "I &Agree", "CPack", "Nullsoft"};
@@ -774,10 +775,10 @@ class Pages : public Installer
   protected:
     // Waits for each page in turn in the window of that title, checks its
     // picture and bottom line, and hands its controls to `check` before
-    // pressing Return, for as long as the program is `running`; every
-    // page's controls, one after another.
+    // pressing Return, for as long as the program is `running`; then, that
+    // no page said what none may.
     template <std::size_t n>
-    std::string go_through(
+    void go_through(
         const std::string &title, const Page (&pages)[n],
         const std::function<bool()> &running,
         const std::function<void(const Page &, const std::string &)> &check)
@@ -802,7 +803,7 @@ class Pages : public Installer
                 !running()) {
                 ADD_FAILURE() << "the " << page.name << " page of " << title
                               << "; last seen: " << controls;
-                return seen;
+                return;
             }
             seen += controls;
             // Windows may stretch the picture to the page; its cells' grey
@@ -832,7 +833,6 @@ class Pages : public Installer
                 << "no page of " << title << " says " << placeholder << ": "
                 << seen;
         }
-        return seen;
     }
 };
 
