@@ -166,15 +166,25 @@ async function crispPixels(page, scale) {
     const board = document.getElementById('canvas');
     const program = read(board, board.width, board.height);
     const screen = read(image, image.width, image.height);
-    let differ = 0;
-    for (let y = 0; y < image.height; y++) {
-      for (let x = 0; x < image.width; x++) {
-        const s = (y * image.width + x) * 4;
-        const p = (Math.floor(y / n) * board.width + Math.floor(x / n)) * 4;
-        if (screen[s] !== program[p] || screen[s + 1] !== program[p + 1] ||
-            screen[s + 2] !== program[p + 2]) {
-          differ++;
+    // The browser may put the board a device pixel away from where the
+    // screenshot's clip, in CSS pixels, starts: the least unlike of the
+    // three places each way.
+    let differ = Infinity;
+    for (let oy = -1; oy <= 1; oy++) {
+      for (let ox = -1; ox <= 1; ox++) {
+        let unlike = 0;
+        for (let y = Math.max(0, -oy); y < image.height - Math.max(0, oy); y++) {
+          for (let x = Math.max(0, -ox); x < image.width - Math.max(0, ox); x++) {
+            const s = (y * image.width + x) * 4;
+            const p = (Math.floor((y + oy) / n) * board.width +
+                       Math.floor((x + ox) / n)) * 4;
+            if (screen[s] !== program[p] || screen[s + 1] !== program[p + 1] ||
+                screen[s + 2] !== program[p + 2]) {
+              unlike++;
+            }
+          }
         }
+        differ = Math.min(differ, unlike);
       }
     }
     return { width: image.width, height: image.height, differ };
