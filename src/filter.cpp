@@ -16,8 +16,8 @@ enum class Wait { prompt, finish };
 // this type, with this key for a key press.
 struct Kept {
     Wait wait;
-    Uint8 type;
-    SDLKey sym; // SDLK_UNKNOWN: any, or no key
+    Uint32 type; // Emscripten's SDL numbers its types past 255
+    SDLKey sym;  // SDLK_UNKNOWN: any, or no key
 };
 
 constexpr Kept kept[] = {
