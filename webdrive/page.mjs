@@ -77,7 +77,8 @@ export class OstrelPage {
     await this.server.close();
   }
 
-  // The record so far; log entries are { call, type, sym, text, frame }.
+  // The record so far; log entries are { call, type, sym, text, status,
+  // frame }.
   trace() {
     return this.page.evaluate(() => {
       const t = window.ostrelTrace;

@@ -7,7 +7,7 @@
 (() => {
   'use strict';
   const trace = {
-    log: [],        // { call, type, sym, text, polls, frame, time }, in order
+    log: [],        // { call, type, sym, text, polls, status, frame, time }
     flips: 0,       // SDL_Flip calls
     frames: 0,      // frames the program asked the browser for
     polls: 0,       // SDL_PollEvent calls, empty ones included
@@ -91,7 +91,8 @@
     _SDL_Flip: (original) => (surface) => {
       trace.flips++;
       trace.pollsAtFlip = trace.polls;
-      note({ call: 'flip', polls: trace.polls });
+      note({ call: 'flip', polls: trace.polls,
+             status: document.getElementById('status')?.textContent });
       return original(surface);
     },
     _SDL_SetVideoMode: (original) => (...args) => {

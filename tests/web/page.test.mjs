@@ -5,7 +5,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { cells, openPage, pushed, SDL, startPass, taken } from './common.mjs';
+import {
+  cells, controls, flips, openPage, pushed, SDL, startPass, taken, words,
+} from './common.mjs';
 
 // Until the page's own 50 ms clock has ticked n more times.
 async function ticks(page, n) {
@@ -154,20 +156,6 @@ test('keys reach the program only while the canvas has the focus, and Tab ' +
                'return');
 });
 
-const words = {
-  loading: 'Loading…',
-  prompt: 'Click the board and press Return, or use the Return button, to start.',
-  pass: 'Drawing the board, one cell after another. Close waits until it is done.',
-  done: 'The board is complete. Close ends the program.',
-  ended: 'The program has ended.',
-};
-
-// Which of the page's controls can be used.
-const controls = (page) => page.page.evaluate(() => ({
-  return: !document.getElementById('return').disabled,
-  close: !document.getElementById('close').disabled,
-}));
-
 // The status line as the browser's accessibility tree gives it to a screen
 // reader: its role, its text, and how a change of it is announced.
 async function statusForScreenReader(page) {
@@ -193,12 +181,15 @@ async function statusForScreenReader(page) {
 }
 
 test("the status line says each phase in plain words as the run reaches " +
-     "it, as a live region; Return is given up once the board has started",
+     "it, as a live region; Return is given up once the board has started, " +
+     "Close taken up, and Run again offered at the end",
      async (t) => {
   const page = await openPage(t);
   await page.waitingAtPrompt();
-  assert.equal(await page.status(), words.prompt, 'before: how to start');
-  assert.deepEqual(await controls(page), { return: true, close: true });
+  assert.equal(await page.status(), words.prompt,
+               'before: how to start, and when Close works');
+  assert.deepEqual(await controls(page),
+                   { return: true, close: false, again: false });
   const reader = await statusForScreenReader(page);
   assert.deepEqual(reader, { role: 'status', live: 'polite', atomic: true,
                              text: words.prompt },
@@ -209,8 +200,14 @@ test("the status line says each phase in plain words as the run reaches " +
   await page.heldAt(middle);
   assert.equal(await page.status(), words.pass,
                'while drawing: that it draws, and that Close waits');
-  assert.deepEqual(await controls(page), { return: false, close: true });
+  assert.deepEqual(await controls(page),
+                   { return: false, close: true, again: false });
   assert.equal((await statusForScreenReader(page)).text, words.pass);
+  // The pass is said once its first cell is on the screen: after that
+  // cell's frame, before the next cell.
+  const [, first, second] = flips((await page.trace()).log);
+  assert.deepEqual([first.status, second.status], [words.prompt, words.pass],
+                   'the status line as the first and the second cell came');
   await page.release();
 
   await page.waitingAtDoneLine(cells);
@@ -218,20 +215,24 @@ test("the status line says each phase in plain words as the run reaches " +
                'at the done line: that the board is complete, and Close ends it');
   await page.click('close');
   await page.ended();
-  assert.equal(await page.status(), words.ended, 'no status when it is 0');
-  assert.deepEqual(await controls(page), { return: false, close: false });
+  assert.equal(await page.status(), words.ended,
+               'no status when it is 0, and how to run it again');
+  assert.deepEqual(await controls(page),
+                   { return: false, close: false, again: true });
   const { said } = await page.trace();
   assert.deepEqual(said, [words.loading, words.prompt, words.pass, words.done,
                           words.ended], 'the live region took each phase in turn');
 });
 
 test('a window that cannot be opened: the error line and its status on ' +
-     'the page, and no controls', async (t) => {
+     'the page, and of the controls Run again alone', async (t) => {
   const page = await openPage(t, { refuseWindow: true });
   await page.ended();
   assert.equal(await page.status(), 'Error while opening the SDL window! ' +
-               'The program has ended with error status 1.');
-  assert.deepEqual(await controls(page), { return: false, close: false });
+               'The program has ended with error status 1. Run again, or ' +
+               'reload the page, to start it once more.');
+  assert.deepEqual(await controls(page),
+                   { return: false, close: false, again: true });
   const { log, said } = await page.trace();
   assert.deepEqual(log.map((e) => e.call), ['video mode'],
                    'nothing is drawn and no caption is set');
