@@ -81,9 +81,11 @@ export function chromiumPath() {
 // showing pages at width x height CSS pixels of scale device pixels each:
 // a screen of that scale, as the browser's own (DevTools' emulation of
 // one lays pages out on whole CSS pixels and gives their device pixels
-// wrong). A viewport set later keeps it with deviceScaleFactor 0.
+// wrong). A viewport set later keeps it with deviceScaleFactor 0. With
+// touch, the screen is a touch screen too.
 // Its sandbox needs an unprivileged user; as root it runs without.
-export async function launch({ width = 1280, height = 900, scale = 1 } = {}) {
+export async function launch({ width = 1280, height = 900, scale = 1,
+                               touch = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
   const args = [
     '--headless',
@@ -105,7 +107,7 @@ export async function launch({ width = 1280, height = 900, scale = 1 } = {}) {
       executablePath: chromiumPath(),
       headless: false, // --headless above, as Chromium itself takes it
       args,
-      defaultViewport: { width, height, deviceScaleFactor: 0 },
+      defaultViewport: { width, height, deviceScaleFactor: 0, hasTouch: touch },
       userDataDir: profile,
     });
   } catch (error) {

@@ -42,12 +42,13 @@ export function webDir() {
 
 export class OstrelPage {
   // The page in a viewport of width x height CSS pixels of scale device
-  // pixels each; with refuseWindow, SDL cannot open the program's window.
-  static async open({ width, height, scale, refuseWindow = false } = {}) {
+  // pixels each, a touch screen with touch; with refuseWindow, SDL cannot
+  // open the program's window.
+  static async open({ width, height, scale, touch, refuseWindow = false } = {}) {
     const server = await serve(webDir(), { files: pageFiles });
     let chromium;
     try {
-      chromium = await launch({ width, height, scale });
+      chromium = await launch({ width, height, scale, touch });
     } catch (error) {
       await server.close();
       throw error;
@@ -169,6 +170,17 @@ export class OstrelPage {
 
   click(control) {
     return this.page.click(`#${control}`);
+  }
+
+  // A finger's tap on a control, on a page opened with touch.
+  tap(control) {
+    return this.page.tap(`#${control}`);
+  }
+
+  // The id of the element with the keyboard's focus, or its tag name.
+  focused() {
+    return this.page.evaluate(() => document.activeElement?.id ||
+                                    document.activeElement?.tagName);
   }
 
   status() {

@@ -24,6 +24,25 @@ export async function startPass(page, holdAt = 0) {
   await page.press('Enter');
 }
 
+// What the status line says, as the run goes.
+export const words = {
+  loading: 'Loading…',
+  prompt: 'Click the board and press Return, or use the Return button, to ' +
+          'start. Close works once Return has started the board.',
+  pass: 'Drawing the board, one cell after another. Close waits until it ' +
+        'is done.',
+  done: 'The board is complete. Close ends the program.',
+  ended: 'The program has ended. Run again, or reload the page, to start ' +
+         'it once more.',
+};
+
+// Which of the page's controls can be used.
+export const controls = (page) => page.page.evaluate(() => ({
+  return: !document.getElementById('return').disabled,
+  close: !document.getElementById('close').disabled,
+  again: !document.getElementById('again').hidden,
+}));
+
 export const flips = (log) => log.filter((e) => e.call === 'flip');
 export const taken = (log, type) =>
   log.filter((e) => e.call === 'poll' && e.type === type);
