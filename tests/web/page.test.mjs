@@ -25,14 +25,16 @@ test('the program titles the page "Ostrel"', async (t) => {
   assert.equal(await page.title(), 'Ostrel');
 });
 
-test('the heartbeat starts with the pass, keeps one beat unread while ' +
-     'nothing reads, repeats at the done line and stops at the end',
-     async (t) => {
+test('the heartbeat starts with the pass on a repeating timer of 50 ms, ' +
+     'keeps one beat unread while nothing reads, repeats at the done line ' +
+     'and stops at the end', async (t) => {
   const page = await openPage(t);
   await page.waitingAtPrompt();
   await ticks(page, 4);
   let { log } = await page.trace();
   assert.equal(pushed(log, SDL.USEREVENT).length, 0, 'no beat at the prompt');
+  assert.deepEqual(log.filter((e) => e.call === 'interval'), [],
+                   'no timer at the prompt');
 
   const middle = cells / 2;
   await page.holdAt(middle);
@@ -44,6 +46,14 @@ test('the heartbeat starts with the pass, keeps one beat unread while ' +
   ({ log } = await page.trace());
   assert.equal(pushed(log, SDL.USEREVENT).length, 1,
                'one beat waits unread while the pass reads nothing');
+  const timers = log.filter((e) => e.call === 'interval');
+  assert.deepEqual(timers.map((e) => e.ms), [50], 'one timer, of 50 ms');
+  const at = (entry) => log.indexOf(entry);
+  const pass = flips(log)[1];
+  const start = log.find((e) => e.call === 'poll' && e.type === SDL.KEYDOWN &&
+                                e.sym === SDL.RETURN);
+  assert.ok(at(start) < at(timers[0]) && at(timers[0]) < at(pass),
+            'set after Return was taken, before the first cell');
   await page.release();
 
   await page.waitingAtDoneLine(cells);
@@ -52,23 +62,15 @@ test('the heartbeat starts with the pass, keeps one beat unread while ' +
                                                e.type === u).length >= 10,
                    SDL.USEREVENT);
   ({ log } = await page.trace());
-  const beats = pushed(log, SDL.USEREVENT).map((e) => e.time);
-  // The first gap holds the rest of the pass.
-  const gaps = beats.slice(2).map((time, k) => time - beats[k + 1]);
-  t.diagnostic(`gaps between beats at the done line: ${gaps
-      .map((g) => g.toFixed(0)).join(' ')} ms`);
-  // The browser's repeating timer keeps to a 50 ms beat on the whole, one
-  // firing a little late and the next a little early; a load on the machine
-  // only makes them later.
-  const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
-  const median = [...gaps].sort((a, b) => a - b)[Math.floor(gaps.length / 2)];
-  assert.ok(mean >= 45, `beats no faster than every 50 ms: gaps ${gaps}`);
-  assert.ok(median >= 45 && median <= 100, `a beat about every 50 ms: gaps ${gaps}`);
-  assert.ok(taken(log, SDL.USEREVENT).length >= 10);
+  assert.equal(log.filter((e) => e.call === 'interval').length, 1,
+               'the same timer at the done line');
 
   await page.click('close');
   await page.ended();
-  const atEnd = pushed((await page.trace()).log, SDL.USEREVENT).length;
+  ({ log } = await page.trace());
+  const atEnd = pushed(log, SDL.USEREVENT).length;
+  assert.deepEqual(log.filter((e) => e.call === 'interval end')
+                      .map((e) => e.id), [timers[0].id], 'the timer stopped');
   await ticks(page, 6);
   ({ log } = await page.trace());
   assert.equal(pushed(log, SDL.USEREVENT).length, atEnd,
