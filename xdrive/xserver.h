@@ -111,18 +111,18 @@ class XServer
     bool stopped_ = false;
 };
 
-// A display whose server is gone, for DISPLAY: a client sent there finds no
-// server. Its number stays taken for as long as this lives, so that no
-// server started meanwhile (another test's, which would pick the lowest free
-// number) answers there instead.
-class GoneDisplay
+// A display whose X server is gone and left its socket behind, as one that
+// crashed does: connecting to it is refused. Its lock file, which names
+// this process, keeps new servers off its number while it lasts.
+class DeadDisplay
 {
   public:
-    GoneDisplay();
-    ~GoneDisplay();
-    GoneDisplay(const GoneDisplay &) = delete;
-    GoneDisplay &operator=(const GoneDisplay &) = delete;
+    DeadDisplay();
+    ~DeadDisplay();
+    DeadDisplay(const DeadDisplay &) = delete;
+    DeadDisplay &operator=(const DeadDisplay &) = delete;
 
+    // For DISPLAY.
     const std::string &name() const
     {
         return name_;
@@ -130,7 +130,9 @@ class GoneDisplay
 
   private:
     std::string name_;
-    int socket_ = -1; // holds the number
+    std::string lock_;
+    std::string socket_;
+    int fd_ = -1;
 };
 
 } // namespace xdrive
