@@ -92,6 +92,11 @@ if(HARDENING_CHECK)
     endif()
   endforeach()
 endif()
+if(NOT EXISTS "${BUILD}/compile_commands.json")
+  message(FATAL_ERROR "no compile_commands.json in ${BUILD} to read the "
+                      "flags from: configure with "
+                      "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON (the presets do)")
+endif()
 file(READ "${BUILD}/compile_commands.json" commands)
 string(REGEX MATCH "\"command\": \"[^\"]*/src/main\\.cpp\"" main "${commands}")
 set(flags -fstack-protector-strong -fstack-clash-protection)
