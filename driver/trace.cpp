@@ -206,6 +206,15 @@ long Trace::taken_in_finish_wait(int event_type, int key) const
     return count_taken(pass_start(m), m.end(), event_type, key);
 }
 
+long Trace::kept_out(int event_type) const
+{
+    return static_cast<long>(
+        std::count_if(all.begin(), all.end(), [event_type](const Call &c) {
+            return c.returned("filter") && c.number(0) == event_type &&
+                   c.result == 0;
+        }));
+}
+
 std::optional<Taking> Trace::first_taken(int event_type, int key) const
 {
     bool started = false;

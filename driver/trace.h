@@ -115,6 +115,9 @@ struct Trace {
     // wait.
     long taken(int event_type, int key = -1) const;
     long taken_in_finish_wait(int event_type, int key = -1) const;
+    // Events of this type that the program's event filter kept out of
+    // SDL's queue, as SDL asked it.
+    long kept_out(int event_type) const;
     // Where the first such event was taken, if it was.
     std::optional<Taking> first_taken(int event_type, int key = -1) const;
     // The flips of the pass before the main thread's first wait after the

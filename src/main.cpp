@@ -21,15 +21,17 @@ constexpr int lastnumber = OSTREL_LASTNUMBER; // the board's last number
 // The one failure the program reports. SDL is shut down first: a terminal
 // driver gets the terminal back as it was, and the error line comes last.
 // The event filter comes before the window, since classic SDL empties its
-// queue as it takes one: the window's first exposure then still reaches
-// the prompt wait, which repaints a prompt drawn before the window showed.
+// queue as it takes one (SDL_SetEventFilter in SDL_events.c): on Windows
+// the window's first exposure (WM_ERASEBKGND in SDL_sysevents.c) then
+// still reaches the prompt wait, which repaints a prompt drawn before the
+// window showed.
 SDL_Surface *Window_open()
 {
     Fallback_mute();
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    Filter_install(filter);
     SDL_Surface *screen = nullptr;
     if (Driver_shows_window()) {
+        Filter_prompt();
         Icon_give();
         screen = SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_ANYFORMAT);
     }
@@ -101,8 +103,8 @@ int main(int /*argc*/, char * /*argv*/[])
     Signals_catch();
 
     // Open the window, or say that it cannot be opened and exit 1. From
-    // here on SDL queues only what the waits take: no input after Return,
-    // one exposure at a time.
+    // here on SDL queues only what the next wait takes: Return at the
+    // prompt, close requests after it, and one exposure at a time.
     SDL_Surface *screen = Window_open();
 
     // Start prompt, over the surface as SDL opened it.
@@ -113,8 +115,8 @@ int main(int /*argc*/, char * /*argv*/[])
     Phase_begin(Phase::prompt);
     Return_wait(screen);
 
-    // What the user gives from here on is dropped before SDL queues it.
-    Input_drop();
+    // From here on SDL queues only what the finish wait takes.
+    Filter_finish();
 
     // Clear the window and write the progress line; the first cell's flip
     // puts it on the screen.

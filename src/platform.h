@@ -16,9 +16,9 @@ void Signals_catch();
 // the video driver.
 void Fallback_mute();
 
-// Called after SDL_Init: whether SDL's video driver shows a window, and not
-// a fallback that shows none or draws into the terminal. A driver the user
-// chose counts as one.
+// Called after SDL_Init: whether SDL's video started, with a driver that
+// shows a window and not a fallback that shows none or draws into the
+// terminal. A driver the user chose counts as one, once it has started.
 bool Driver_shows_window();
 
 // Called before the window opens: gives SDL the window's icon, where the
@@ -46,6 +46,11 @@ void Events_remove(SDL_EventType type);
 // is queued so far (classic SDL does).
 using Event_filter = int(SDLCALL *)(const SDL_Event *ev);
 void Filter_install(Event_filter filter);
+
+// Asked by the filter about a close request at the prompt: whether a Return
+// key press given before it is still held by the window system, to be
+// handed to SDL after it.
+bool Return_pending();
 
 // After each cell's flip, so that the screen shows the cell now.
 void Frame_show();

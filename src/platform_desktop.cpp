@@ -1,9 +1,11 @@
 // What SDL 1.2 itself does for the run on the desktop systems, Linux and
 // Windows alike.
 
+#include "platform_desktop.h"
 #include "platform.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace
 {
@@ -13,6 +15,25 @@ namespace
 std::atomic<SDL_sem *> last_call{nullptr};
 
 } // namespace
+
+bool Driver_chosen()
+{
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    return chosen != nullptr && *chosen != '\0';
+}
+
+// SDL names a driver only once its video has started (SDL_VideoDriverName
+// in SDL_video.c); a driver the user chose and that did not start leaves
+// nothing to draw on, and classic SDL's window calls would then follow its
+// null video device.
+bool Driver_shows_window()
+{
+    char name[32];
+    if (SDL_VideoDriverName(name, sizeof name) == nullptr) {
+        return false;
+    }
+    return Driver_chosen() || !Driver_fallback(name);
+}
 
 int Event_wait(SDL_Event *ev)
 {

@@ -2,6 +2,7 @@
 // rest (platform_desktop.cpp).
 
 #include "platform.h"
+#include "platform_desktop.h"
 
 #include "icon_pixels.h"
 
@@ -20,12 +21,6 @@ extern "C" void Signal_end(int sig)
 {
     std::signal(sig, SIG_DFL);
     std::raise(sig);
-}
-
-bool Driver_chosen()
-{
-    const char *chosen = std::getenv("SDL_VIDEODRIVER");
-    return chosen != nullptr && *chosen != '\0';
 }
 
 } // namespace
@@ -55,22 +50,15 @@ void Fallback_mute()
 
 // Left to itself, SDL falls back to a driver that shows no window (dummy,
 // offscreen) or draws characters into the terminal (aalib, caca) when it
-// reaches no display. Unless the user chose the driver, that is no window.
-bool Driver_shows_window()
+// reaches no display.
+bool Driver_fallback(const char *name)
 {
-    if (Driver_chosen()) {
-        return true;
-    }
-    char name[32];
-    if (SDL_VideoDriverName(name, sizeof name) == nullptr) {
-        return false;
-    }
     for (const char *fallback : {"dummy", "offscreen", "aalib", "caca"}) {
         if (std::strcmp(name, fallback) == 0) {
-            return false;
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 // Without one, the window manager shows its own until a desktop entry that
@@ -91,6 +79,12 @@ void Icon_give()
 void Error_report(const char *line)
 {
     std::fputs(line, stderr);
+}
+
+// An X server hands its clients their events in the order they came.
+bool Return_pending()
+{
+    return false;
 }
 
 // SDL_Flip has put the cell on the screen already.

@@ -65,6 +65,13 @@ EM_JS(int, Queue_holds, (Uint32 type), {
     }) ? 1 : 0;
 });
 
+// Whether the event SDL_PollEvent takes next came from SDL_PushEvent, which
+// elsewhere passes no filter (the heartbeat's beat, the Close control's
+// close request).
+EM_JS(int, Queue_next_pushed, (), {
+    return SDL.events.length > 0 && typeof SDL.events[0] === 'number' ? 1 : 0;
+});
+
 // The first event of that type out of the queue, as SDL_PollEvent takes
 // one; Emscripten's SDL_PeepEvents sees only the browser's events.
 EM_JS(int, Queue_take, (SDL_Event *ev, Uint32 type), {
@@ -166,8 +173,9 @@ void Error_report(const char *line)
 int Event_wait(SDL_Event *ev)
 {
     for (;;) {
-        while (SDL_PollEvent(ev) != 0) {
-            if (installed == nullptr || installed(ev) != 0) {
+        for (bool pushed = Queue_next_pushed() != 0; SDL_PollEvent(ev) != 0;
+             pushed = Queue_next_pushed() != 0) {
+            if (pushed || installed == nullptr || installed(ev) != 0) {
                 return 1;
             }
         }
@@ -190,6 +198,12 @@ void Events_remove(SDL_EventType type)
 void Filter_install(Event_filter filter)
 {
     installed = filter;
+}
+
+// The browser hands the page its events in the order they came.
+bool Return_pending()
+{
+    return false;
 }
 
 // SDL_Flip leaves the picture in the canvas; the browser shows it once the

@@ -4,6 +4,7 @@
 // exit when empty). SDL's own calls do the rest (platform_desktop.cpp).
 
 #include "platform.h"
+#include "platform_desktop.h"
 
 #include <windows.h>
 
@@ -87,16 +88,10 @@ void Signals_catch()
 void Fallback_mute() {}
 
 // SDL's drivers for Windows show a window; the dummy driver, built in too,
-// is taken only when SDL_VIDEODRIVER names it. Without one chosen, none is
-// there when SDL's video failed to start.
-bool Driver_shows_window()
+// is taken only when SDL_VIDEODRIVER names it.
+bool Driver_fallback(const char * /*name*/)
 {
-    const char *chosen = std::getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0') {
-        return true;
-    }
-    char name[32];
-    return SDL_VideoDriverName(name, sizeof name) != nullptr;
+    return false;
 }
 
 // The window has the .exe's own icon, drawn for every size Windows asks for
@@ -129,6 +124,11 @@ void Error_report(const char *line)
     std::snprintf(text, sizeof text, "%.*s",
                   static_cast<int>(std::strcspn(line, "\n")), line);
     MessageBoxA(nullptr, text, "Ostrel", MB_OK | MB_ICONERROR);
+}
+
+bool Return_pending()
+{
+    return false;
 }
 
 // Wine puts a window's drawing on the screen when the program takes the

@@ -217,12 +217,21 @@ template <typename Param> class TracedRunFixture : public RunFixture<Param>
         return o;
     }
 
-    // Waits until the program has taken events of this type (and key)
-    // beyond the count before, and sleeps in a wait again: it read them and
-    // dropped them. Then it must still run and show the same picture.
-    void expect_taken_and_dropped(int type, int sym, long before,
-                                  const xdrive::Image &unchanged,
-                                  const std::string &what)
+    // Events of this type the program has met so far: taken by a wait
+    // (with this key, for a key event), or kept out of SDL's queue by its
+    // filter.
+    long met_now(int type, int sym = -1) const
+    {
+        const driver::Trace t = this->ostrel->trace();
+        return t.taken(type, sym) + t.kept_out(type);
+    }
+
+    // Waits until the program has met events of this type beyond the count
+    // before (met_now) and sleeps in a wait again: it read them and let
+    // them be. Then it must still run and show the same picture.
+    void expect_without_effect(int type, int sym, long before,
+                               const xdrive::Image &unchanged,
+                               const std::string &what)
     {
         const bool read = xdrive::wait_until(
             [&] {
@@ -230,7 +239,7 @@ template <typename Param> class TracedRunFixture : public RunFixture<Param>
                     return true;
                 }
                 const driver::Trace t = this->ostrel->trace();
-                return t.taken(type, sym) > before &&
+                return t.taken(type, sym) + t.kept_out(type) > before &&
                        (t.waiting_at_prompt() || t.waiting_at_finish()) &&
                        this->ostrel->process().main_thread_sleeping();
             },
@@ -238,8 +247,8 @@ template <typename Param> class TracedRunFixture : public RunFixture<Param>
         ASSERT_TRUE(this->ostrel->process().running())
             << what << " must not end the program; it is "
             << this->ostrel->process().describe_status();
-        ASSERT_TRUE(read) << "the program takes " << what
-                          << " from SDL's queue and waits again";
+        ASSERT_TRUE(read) << "the program reads " << what
+                          << " from the window system and waits again";
         EXPECT_TRUE(same_picture(this->ostrel->picture(), unchanged))
             << what << " must not change the picture";
     }

@@ -5,6 +5,7 @@
 #include "fixture.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "expected.h"
 
@@ -56,16 +57,16 @@ class AtPrompt : public TracedRunFixture<std::tuple<Runtime, PromptInput>>
 TEST_P(AtPrompt, OnlyReturnWithAnyModifierStartsTheBoard)
 {
     const PromptInput &input = std::get<1>(GetParam());
-    const long before = taken_now(input.type, input.sym);
+    const long before = met_now(input.type, input.sym);
     input.act(*ostrel);
     if (input.starts) {
         EXPECT_TRUE(ok(ostrel->wait_for_status(done_text(), board_timeout)))
             << input.name << " starts the board";
         return;
     }
-    ASSERT_NO_FATAL_FAILURE(expect_taken_and_dropped(
-        input.type, input.sym, before, prompt_picture(),
-        std::string(input.name) + " at the prompt"));
+    ASSERT_NO_FATAL_FAILURE(
+        expect_without_effect(input.type, input.sym, before, prompt_picture(),
+                              std::string(input.name) + " at the prompt"));
     EXPECT_FALSE(ostrel->trace().timer_started())
         << input.name << " does not start the pass";
     EXPECT_TRUE(ok(ostrel->finish_board()))
@@ -114,26 +115,24 @@ class Input : public PhasedRunFixture<>
 TEST_P(Input, KeysAndPointerDoNothingAndOnlyACloseAtTheDoneLineEndsTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(reach());
-    const long spaces = taken_now(SDL_KEYDOWN, SDLK_SPACE);
-    const long quits = taken_now(SDL_QUIT);
+    const long spaces = met_now(SDL_KEYDOWN, SDLK_SPACE);
+    const long quits = met_now(SDL_QUIT);
     give_keys();
     ostrel->move_pointer_across();
     switch (phase().where) {
     case Where::prompt:
-        ASSERT_NO_FATAL_FAILURE(expect_taken_and_dropped(
+        ASSERT_NO_FATAL_FAILURE(expect_without_effect(
             SDL_KEYDOWN, SDLK_SPACE, spaces, prompt_picture(),
             "keys and the pointer at the prompt"));
-        EXPECT_TRUE(taken_in(Where::prompt,
-                             ostrel->trace().first_taken(SDL_MOUSEMOTION)))
-            << "the pointer's motion";
         ostrel->request_close();
         ASSERT_NO_FATAL_FAILURE(
-            expect_taken_and_dropped(SDL_QUIT, -1, quits, prompt_picture(),
-                                     "a close request at the prompt"));
-        EXPECT_TRUE(
-            taken_in(Where::prompt, ostrel->trace().first_taken(SDL_QUIT)))
-            << "the close request";
+            expect_without_effect(SDL_QUIT, -1, quits, prompt_picture(),
+                                  "a close request at the prompt"));
         EXPECT_TRUE(ok(ostrel->finish_board())) << "Return still starts";
+        ASSERT_TRUE(ok(ostrel->wait_waiting_at_finish()));
+        EXPECT_FALSE(ostrel->trace().first_taken(SDL_QUIT))
+            << "the close request given before Return stays without effect";
+        EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
         break;
     case Where::pass: {
         ostrel->request_close();
@@ -170,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Phases, Input,
                          CaseName());
 
 // A thousand key presses (none of them Return) and pointer motions at the
-// prompt, and again with the program held in the pass.
+// prompt, all at once, and again with the program held in the pass.
 class Flood : public TracedRunFixture<Runtime>
 {
   protected:
@@ -185,65 +184,27 @@ class Flood : public TracedRunFixture<Runtime>
     static constexpr KeySym keys[] = {XK_a, XK_Escape, XK_space, XK_KP_Enter,
                                       XK_q};
 
-    void give(int k)
-    {
-        x->press_key(keys[k % 5]);
-        x->move_pointer(k % 800, (k * 7) % 800);
-    }
-
-    // At the prompt, as fast as the program takes it: in bursts that fit
-    // SDL's queue, each closed by a key the program must take, which shows
-    // it has taken all that came before.
-    void flood_at_prompt()
-    {
-        constexpr int burst = 25; // keys, each a press and a release, and
-                                  // as many motions: 75 of 128 places
-        x->focus(ostrel->window());
-        for (int k = 0; k < presses; k += burst) {
-            const long marks = taken_now(SDL_KEYDOWN, SDLK_F12);
-            for (int b = k; b < k + burst; b++) {
-                give(b);
-            }
-            x->press_key(XK_F12);
-            ASSERT_TRUE(xdrive::wait_until(
-                [&] { return taken_now(SDL_KEYDOWN, SDLK_F12) > marks; },
-                window_timeout))
-                << "the prompt wait takes the key closing burst " << k / burst;
-        }
-    }
-
-    // In the pass, all at once, with nothing reading.
-    void flood_in_pass()
+    // Eight times the places of SDL's queue (128), were each event kept.
+    void flood()
     {
         x->focus(ostrel->window());
         for (int k = 0; k < presses; k++) {
-            give(k);
+            x->press_key(keys[k % 5]);
+            x->move_pointer(k % 800, (k * 7) % 800);
         }
     }
 };
 
 TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
 {
-    ASSERT_NO_FATAL_FAILURE(flood_at_prompt());
-    // SDL2 under sdl12-compat passes on only some of a fast stream of
-    // keys; classic every one. What SDL does queue, the wait takes: none of
-    // it is lost in a full queue.
-    const Trace at_prompt = ostrel->trace();
-    const long queued = std::count_if(
-        at_prompt.all.begin(), at_prompt.all.end(), [](const Call &c) {
-            return c.returned("filter") && c.number(0) == SDL_KEYDOWN &&
-                   c.result == 1;
-        });
-    EXPECT_EQ(at_prompt.taken(SDL_KEYDOWN), queued)
-        << "the prompt wait takes every key press SDL queued at the prompt";
-    EXPECT_FALSE(ostrel->trace().timer_started())
-        << "the flood does not start the pass";
-    EXPECT_TRUE(same_picture(ostrel->picture(), prompt_picture()))
-        << "the flood does not change the prompt";
-
+    flood();
     ostrel->press(XK_Return);
-    ASSERT_TRUE(ok(ostrel->wait_held(Hold::after_flip(held_cells))));
-    flood_in_pass();
+    ASSERT_TRUE(ok(ostrel->wait_held(Hold::after_flip(held_cells))))
+        << "Return given after the flood at the prompt starts the pass";
+    EXPECT_EQ(ostrel->trace().taken(SDL_KEYDOWN), 1)
+        << "the prompt wait is given Return alone";
+
+    flood();
     ostrel->go_on();
     EXPECT_TRUE(
         ok(ostrel->wait_for_picture(expected::done_picture(), board_timeout)))
@@ -256,6 +217,79 @@ TEST_P(Flood, OfInputAtThePromptAndDuringThePassLeavesTheRunIntact)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, Flood, testing::ValuesIn(runtimes()),
+                         CaseName());
+
+// Return and a close request, with much other input before or after
+// Return, all given while the program is stopped at the prompt, as a
+// loaded machine leaves it unscheduled: it then reads everything in one go.
+// Return starts the pass, and the close request ends the run at the done
+// line.
+struct Burst {
+    const char *name;
+    void (*before)(xdrive::XServer &); // before Return
+    void (*after)(xdrive::XServer &);  // between Return and the close
+};
+
+void PrintTo(const Burst &b, std::ostream *os)
+{
+    *os << b.name;
+}
+
+void give_keys(xdrive::XServer &x, int presses)
+{
+    for (int k = 0; k < presses; k++) {
+        x.press_key(k % 2 == 0 ? XK_space : XK_a);
+    }
+}
+
+const Burst bursts[] = {
+    {"pointer_and_keys_before_return",
+     [](xdrive::XServer &x) {
+         for (int k = 0; k < 300; k++) {
+             x.move_pointer(k % 800, (k * 3) % 800);
+         }
+         give_keys(x, 200);
+     },
+     [](xdrive::XServer &) {}},
+    {"keys_after_return", [](xdrive::XServer &) {},
+     [](xdrive::XServer &x) { give_keys(x, 100); }},
+};
+
+class StoppedAtPrompt : public TracedRunFixture<std::tuple<Runtime, Burst>>
+{
+};
+
+TEST_P(StoppedAtPrompt, ReturnAndTheCloseAfterItSurviveABurstOfInput)
+{
+    const Burst &burst = std::get<1>(GetParam());
+    x->focus(ostrel->window());
+    ostrel->process().signal(SIGSTOP);
+    ASSERT_TRUE(xdrive::wait_until([&] { return ostrel->process().stopped(); },
+                                   window_timeout))
+        << "the program is stopped at the prompt";
+    burst.before(*x);
+    x->press_key(XK_Return);
+    burst.after(*x);
+    ostrel->request_close();
+    ASSERT_TRUE(ostrel->process().stopped())
+        << "everything came while the program was stopped";
+    ostrel->process().signal(SIGCONT);
+
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit(board_timeout)))
+        << "the close request given after Return and " << burst.name
+        << " ends the run";
+    const Trace t = ostrel->trace();
+    EXPECT_TRUE(
+        taken_in(Where::prompt, t.first_taken(SDL_KEYDOWN, SDLK_RETURN)))
+        << "Return starts the pass";
+    EXPECT_EQ(t.taken(SDL_KEYDOWN), 1) << "no other key is taken";
+    EXPECT_TRUE(taken_in(Where::done, t.first_taken(SDL_QUIT)))
+        << "the close request is taken at the done line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, StoppedAtPrompt,
+                         testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::ValuesIn(bursts)),
                          CaseName());
 
 } // namespace

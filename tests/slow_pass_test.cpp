@@ -1,8 +1,8 @@
 // Steps that a slow machine, a slow link or a checker may make long, held
 // there by the tracer: the pass, while the heartbeat goes on firing and
-// the window is covered again and again; the step right after Return; and
-// shutdown, with a call of the heartbeat under way. A close request given
-// meanwhile, after whatever else the user did, ends the run once the done
+// the window is covered or resized again and again; the step right after
+// Return; and shutdown, with a call of the heartbeat under way. A close request
+// given meanwhile, after whatever else the user did, ends the run once the done
 // line is there, and the heartbeat is over before SDL shuts down.
 
 #include "fixture.h"
@@ -120,10 +120,41 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, SlowPass,
                                           testing::ValuesIn(before_close)),
                          CaseName());
 
-// Well past the 128 places of SDL's queue, had each exposure one.
-constexpr int coverings = 300;
+// What other clients do to the window, again and again, while the pass is
+// stalled: well past the 128 places of SDL's queue, had each its event.
+struct Storm {
+    const char *name;
+    void (*act)(xdrive::XServer &, Window);
+};
 
-class ExposureStorm : public HeldRun<Runtime>
+void PrintTo(const Storm &s, std::ostream *os)
+{
+    *os << s.name;
+}
+
+constexpr int storm_size = 300;
+
+const Storm storms[] = {
+    {"coverings",
+     [](xdrive::XServer &x, Window w) {
+         for (int k = 0; k < storm_size; k++) {
+             x.uncover(x.cover(w, 0xff00ff));
+         }
+     }},
+    // As a tiling window manager, or xdotool windowsize, gives the window
+    // sizes of its own; back to its own size at the end.
+    {"resizes",
+     [](xdrive::XServer &x, Window w) {
+         const auto [width, height] = x.size(w);
+         for (int k = 0; k < storm_size; k++) {
+             x.resize(w, k % 2 == 0 ? width / 2 : width + 100,
+                      k % 2 == 0 ? height / 2 : height + 100);
+         }
+         x.resize(w, width, height);
+     }},
+};
+
+class StormInPass : public HeldRun<std::tuple<Runtime, Storm>>
 {
   protected:
     Hold hold() const override
@@ -132,23 +163,23 @@ class ExposureStorm : public HeldRun<Runtime>
     }
 };
 
-TEST_P(ExposureStorm, CloseAfterManyCoveringsInTheStalledPassEndsTheRun)
+TEST_P(StormInPass, CloseAfterItEndsTheRunAtTheDoneLine)
 {
+    const Storm &storm = std::get<1>(GetParam());
     const Hold stall = hold();
     ostrel->press(XK_Return);
     ASSERT_TRUE(ok(ostrel->wait_held(stall)));
-    for (int k = 0; k < coverings; k++) {
-        x->uncover(x->cover(ostrel->window(), 0xff00ff));
-    }
+    storm.act(*x, ostrel->window());
     ostrel->request_close();
     ASSERT_FALSE(ostrel->trace().stall_ended())
-        << "the coverings and the close request came during the stall";
+        << "the " << storm.name << " and the close request came during the "
+        << "stall";
 
     const auto stall_end = std::chrono::steady_clock::now();
     ostrel->end_stall();
     EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
-        << "the one close request, given after " << coverings
-        << " coverings, ends the run";
+        << "the one close request, given after " << storm_size << " "
+        << storm.name << ", ends the run";
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - stall_end)
                         .count();
@@ -158,13 +189,17 @@ TEST_P(ExposureStorm, CloseAfterManyCoveringsInTheStalledPassEndsTheRun)
     EXPECT_TRUE(taken_in(Where::done, t.first_taken(SDL_QUIT)))
         << "the close request is taken at the done line";
     EXPECT_LE(t.pass_flips() - (cells + 1), 1)
-        << "the finish wait repaints at most once for all the coverings "
-           "before it takes the close request";
+        << "the finish wait repaints at most once for all the " << storm.name
+        << " before it takes the close request";
     EXPECT_LE(t.taken_in_finish_wait(SDL_VIDEOEXPOSE), 1)
-        << "one exposure is queued for a burst, however long";
+        << "one exposure is queued for a storm, however long";
+    EXPECT_EQ(t.taken_in_finish_wait(SDL_VIDEORESIZE), 0)
+        << "no resize is queued";
 }
 
-INSTANTIATE_TEST_SUITE_P(Runtimes, ExposureStorm, testing::ValuesIn(runtimes()),
+INSTANTIATE_TEST_SUITE_P(Runtimes, StormInPass,
+                         testing::Combine(testing::ValuesIn(runtimes()),
+                                          testing::ValuesIn(storms)),
                          CaseName());
 
 // What comes before the close request while the step after Return is held.

@@ -164,18 +164,18 @@ TEST_F(OnWayland, CompatRunsToTheDoneLineAndItsCloseButtonEndsTheRun)
     weston->focus();
     ASSERT_TRUE(ok(reach_prompt()));
 
-    const long before = trace().taken(SDL_KEYDOWN);
+    const long before = trace().kept_out(SDL_KEYDOWN);
     for (const KeySym key : {XK_Escape, XK_q, XK_KP_Enter, XK_space}) {
         press(key);
     }
     ASSERT_TRUE(xdrive::wait_until(
         [&] {
             const Trace t = trace();
-            return t.taken(SDL_KEYDOWN) >= before + 4 &&
+            return t.kept_out(SDL_KEYDOWN) >= before + 4 &&
                    t.waiting_at_prompt() && ostrel->main_thread_sleeping();
         },
         window_timeout))
-        << "the prompt wait takes the four keys and waits again";
+        << "the program reads the four keys and waits again";
     EXPECT_FALSE(trace().timer_started()) << "no key but Return starts";
     EXPECT_TRUE(ok(wait_for_window(prompt_picture(), window_timeout)))
         << "the prompt is unchanged";

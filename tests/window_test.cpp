@@ -103,9 +103,8 @@ TEST_P(EndToEnd, StandsWhereTheDefaultBoardPutsItsWindowAndTexts)
         << "window size";
     const auto prompt = xdrive::bounds_of(ostrel->picture(), white);
     ASSERT_TRUE(prompt);
-    EXPECT_EQ(text_x(prompt_text()), 288)
+    EXPECT_GE(prompt->x0, 288)
         << "an odd-length text stands 4 pixels right of the centre";
-    EXPECT_GE(prompt->x0, 288);
     EXPECT_LT(prompt->x0, 288 + 8) << "prompt's first glyph";
     EXPECT_GE(prompt->y0, 405);
     EXPECT_LT(prompt->y0, 405 + 8) << "prompt's row";
@@ -113,10 +112,11 @@ TEST_P(EndToEnd, StandsWhereTheDefaultBoardPutsItsWindowAndTexts)
     ASSERT_TRUE(ok(ostrel->finish_board()));
     const auto done = xdrive::bounds_of(status_strip(ostrel->picture()), white);
     ASSERT_TRUE(done);
-    EXPECT_EQ(text_x(done_text()), 216);
     EXPECT_GE(done->x0, 216);
     EXPECT_LT(done->x0, 216 + 8) << "done line's first glyph";
-    EXPECT_EQ(done_text(), "DONE! GRAPHED ALL PRIME NUMBERS FROM 0 TO 3999.");
+    EXPECT_TRUE(ok(ostrel->wait_for_status(
+        "DONE! GRAPHED ALL PRIME NUMBERS FROM 0 TO 3999.", window_timeout)))
+        << "the done line names the board's last number";
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, EndToEnd, testing::ValuesIn(runtimes()),

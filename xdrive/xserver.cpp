@@ -499,6 +499,13 @@ void XServer::uncover(Window cover)
     XSync(display_, False);
 }
 
+void XServer::resize(Window w, int width, int height)
+{
+    XResizeWindow(display_, w, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
 void XServer::unmap(Window w)
 {
     XUnmapWindow(display_, w);

@@ -85,6 +85,9 @@ class XServer
     // taken away again.
     Window cover(Window w, std::uint32_t rgb);
     void uncover(Window cover);
+    // What another client (a tiling window manager, xdotool) does when it
+    // gives a window a size of its own choosing.
+    void resize(Window w, int width, int height);
     // What iconifying and restoring do to a window.
     void unmap(Window w);
     void map(Window w);
