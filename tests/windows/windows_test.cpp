@@ -244,6 +244,37 @@ TEST_P(Ignored, IsTakenAndDroppedAndTheRunGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
 
+// A close given after Return while the program took no messages in (a
+// loaded machine): Windows hands the close, a posted message, out before
+// Return, its input; the prompt keeps it for the done line.
+class CloseAfterReturnWhileStopped : public testing::TestWithParam<Desktop>,
+                                     protected WineFixture
+{
+};
+
+TEST_P(CloseAfterReturnWhileStopped, IsActedOnAtTheDoneLine)
+{
+    start(GetParam());
+    UnpackedZip zip;
+    WindowsOstrel ostrel(*x, *prefix, zip.exe());
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    x->focus(ostrel.window());
+    ASSERT_TRUE(ok(ostrel.settle(prompt_picture())))
+        << "what focusing the window queues is taken first";
+    ASSERT_TRUE(ok(ostrel.stop()));
+    ostrel.press(XK_Return);
+    ostrel.keep_picture();
+    ostrel.request_close();
+    ostrel.resume();
+    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
+        << "the close given after Return ends the run";
+    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
+        << "at the done line: the window's last picture is the whole board";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, CloseAfterReturnWhileStopped,
+                         testing::Values(desktops[0], openbox), ByName());
+
 // Held in the pass by the SDL.dll stand-in, after the middle cell of the
 // second row, and given the close request there: it waits unread until
 // the done line is on the screen.
@@ -476,6 +507,12 @@ const NoWindow no_windows[] = {
      true,
      {{"SDL_VIDEODRIVER", "none"}},
      false,
+     true,
+     false},
+    {"no_such_video_driver_in_a_console",
+     false,
+     {{"SDL_VIDEODRIVER", "nosuch"}},
+     true,
      true,
      false},
 };
