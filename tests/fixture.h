@@ -117,21 +117,38 @@ inline constexpr long cells = long{squarecount} * squarecount;
 
 inline const std::string error_line = "Error while opening the SDL window!\n";
 
-inline std::string last_line(const std::string &text)
+// What the libraries below SDL write to standard error on their own:
+// Xlib refused by a server that wants a cookie (for each connection SDL
+// tries), and libwayland, asked by SDL2 for a compositor where no session
+// set XDG_RUNTIME_DIR.
+inline const std::string xlib_refused =
+    "Authorization required, but no authorization protocol specified\n\n";
+inline const std::string wayland_no_runtime_dir =
+    "error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n";
+
+// Text with every occurrence of those taken out.
+inline std::string without(std::string text,
+                           const std::vector<std::string> &others)
 {
-    const auto cut = text.size() >= 2 ? text.rfind('\n', text.size() - 2)
-                                      : std::string::npos;
-    return cut == std::string::npos ? text : text.substr(cut + 1);
+    for (const std::string &other : others) {
+        for (auto at = text.find(other); at != std::string::npos;
+             at = text.find(other)) {
+            text.erase(at, other.size());
+        }
+    }
+    return text;
 }
 
-// Starts the program as a user does, choosing no video driver, with these
-// changes to the environment and standard input and output on a terminal
-// or on a pipe; then expects the error line last on standard error, exit
-// status 1, and nothing written to standard output: no character picture,
-// no escape sequence, no title.
+// Starts the program as a user does, choosing no video driver unless the
+// changes to the environment do, with standard input and output on a
+// terminal or on a pipe; then expects exit status 1, nothing written to
+// standard output (no character picture, no escape sequence, no title),
+// and on standard error the error line alone, but for what the libraries
+// below say there of their own (others).
 inline void expect_error_path(const driver::Runtime &runtime,
                               const xdrive::EnvChanges &changes,
-                              bool on_terminal, const char *what)
+                              bool on_terminal, const char *what,
+                              const std::vector<std::string> &others = {})
 {
     xdrive::EnvChanges env = driver::runtime_env(runtime);
     env["SDL_VIDEODRIVER"] = std::nullopt;
@@ -155,8 +172,8 @@ inline void expect_error_path(const driver::Runtime &runtime,
 
     EXPECT_EQ(ostrel.exit_code(), 1) << ostrel.describe_status();
     const std::string err = ostrel.err();
-    EXPECT_EQ(last_line(err), error_line)
-        << "the error line is the last on standard error: " << err;
+    EXPECT_EQ(without(err, others), error_line)
+        << "the error line alone on standard error, in: " << err;
     const std::string out =
         on_terminal ? ostrel.terminal_output() : ostrel.out();
     EXPECT_EQ(out, "") << "nothing on standard output, " << out.size()

@@ -1,6 +1,7 @@
-// Without a display it can use, the program says so in its one error line
-// and exits 1, on either runtime, instead of running where nobody sees it;
-// the terminal it was started from, if any, is not touched.
+// Without a display it can use, whatever video driver the user chose, the
+// program says so in its one error line and exits 1, on either runtime,
+// instead of running where nobody sees it; the terminal it was started
+// from, if any, is not touched.
 
 #include "fixture.h"
 
@@ -29,62 +30,137 @@ std::string absent_display()
     }
 }
 
-// Where DISPLAY leads to no window: the environment of each case.
-struct NoDisplay {
-    const char *name;
-    // Given the name of a running X server that takes only its own clients.
-    xdrive::EnvChanges (*env)(const std::string &server,
-                              const std::string &empty_file);
+// The X servers a case's environment may name: one that takes only its
+// own clients, and one that was killed under its clients' feet, its socket
+// left behind; and a file for an XAUTHORITY that holds no cookie.
+struct Displays {
+    std::string live;
+    std::string dead;
+    std::string empty_file;
 };
 
-void PrintTo(const NoDisplay &c, std::ostream *os)
+// What the environment leads to: no window, or (with a driver chosen that
+// shows none) a run nobody sees, which the user asked for.
+struct Opening {
+    const char *name;
+    xdrive::EnvChanges (*env)(const Displays &);
+    bool runs = false;
+    bool refused = false; // Xlib says so on standard error
+};
+
+void PrintTo(const Opening &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-const NoDisplay no_displays[] = {
+const Opening openings[] = {
     {"display_unset",
-     [](const std::string &, const std::string &) -> xdrive::EnvChanges {
+     [](const Displays &) -> xdrive::EnvChanges {
          return {{"DISPLAY", std::nullopt}};
      }},
     {"display_empty",
-     [](const std::string &, const std::string &) -> xdrive::EnvChanges {
+     [](const Displays &) -> xdrive::EnvChanges {
          return {{"DISPLAY", ""}};
      }},
     {"no_such_server",
-     [](const std::string &, const std::string &) -> xdrive::EnvChanges {
+     [](const Displays &) -> xdrive::EnvChanges {
          return {{"DISPLAY", absent_display()}};
      }},
+    {"dead_server",
+     [](const Displays &d) -> xdrive::EnvChanges {
+         return {{"DISPLAY", d.dead}};
+     }},
     {"no_such_screen",
-     [](const std::string &server, const std::string &) -> xdrive::EnvChanges {
-         return {{"DISPLAY", server + ".7"}};
-     }},
+     [](const Displays &d) -> xdrive::EnvChanges {
+         return {{"DISPLAY", d.live + ".7"}};
+     },
+     false, true},
     {"server_refuses",
-     [](const std::string &server,
-        const std::string &empty) -> xdrive::EnvChanges {
-         return {{"DISPLAY", server}, {"XAUTHORITY", empty}};
+     [](const Displays &d) -> xdrive::EnvChanges {
+         return {{"DISPLAY", d.live}, {"XAUTHORITY", d.empty_file}};
+     },
+     false, true},
+    // A profile's SDL_VIDEODRIVER=x11, met over ssh without forwarding or
+    // from cron.
+    {"x11_chosen_display_unset",
+     [](const Displays &) -> xdrive::EnvChanges {
+         return {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", std::nullopt}};
      }},
+    {"x11_chosen_dead_server",
+     [](const Displays &d) -> xdrive::EnvChanges {
+         return {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", d.dead}};
+     }},
+    {"no_such_driver_chosen",
+     [](const Displays &d) -> xdrive::EnvChanges {
+         return {{"SDL_VIDEODRIVER", "nosuch"}, {"DISPLAY", d.live}};
+     }},
+    // Classic SDL has no Wayland driver; SDL2 under sdl12-compat finds no
+    // compositor.
+    {"wayland_chosen_no_compositor",
+     [](const Displays &) -> xdrive::EnvChanges {
+         return {{"SDL_VIDEODRIVER", "wayland"}, {"DISPLAY", std::nullopt}};
+     }},
+    {"dummy_chosen",
+     [](const Displays &) -> xdrive::EnvChanges {
+         return {{"SDL_VIDEODRIVER", "dummy"}, {"DISPLAY", std::nullopt}};
+     },
+     true},
 };
 
-class WithoutDisplay
-    : public testing::TestWithParam<std::tuple<Runtime, NoDisplay>>
+class WindowOpening
+    : public testing::TestWithParam<std::tuple<Runtime, Opening>>
 {
 };
 
-TEST_P(WithoutDisplay, GivesTheErrorLineAndStatusOneAndLeavesTheTerminal)
+TEST_P(WindowOpening, FailsWithTheErrorLineAloneAndStatusOne)
 {
-    const auto &[runtime, where] = GetParam();
+    const auto &[runtime, opening] = GetParam();
     xdrive::XServerOptions options;
     options.require_cookie = true;
-    const xdrive::XServer server(options);
+    const xdrive::XServer live(options);
+    xdrive::XServer dead;
+    const std::string dead_name = dead.name();
+    dead.kill();
     const xdrive::TempFile empty("xauthority");
-    expect_error_path(runtime, where.env(server.name(), empty.path()), true,
-                      where.name);
+    const std::string runtime_dir = xdrive::make_temp_dir("runtime");
+    // A desktop session's runtime folder, with no compositor in it.
+    xdrive::EnvChanges env = {{"XDG_RUNTIME_DIR", runtime_dir}};
+    for (const auto &[name, value] :
+         opening.env({live.name(), dead_name, empty.path()})) {
+        env[name] = value;
+    }
+    const struct Removal {
+        std::string dir;
+        ~Removal()
+        {
+            std::filesystem::remove_all(dir);
+        }
+    } removal{runtime_dir};
+    if (!opening.runs) {
+        expect_error_path(runtime, env, true, opening.name,
+                          opening.refused ? std::vector{xlib_refused}
+                                          : std::vector<std::string>{});
+        return;
+    }
+    const xdrive::TempFile trace("trace");
+    xdrive::EnvChanges changes = runtime_env(runtime);
+    changes.merge(tracer_env(trace.path()));
+    for (const auto &[name, value] : env) {
+        changes[name] = value;
+    }
+    xdrive::Process ostrel({ostrel_binary()}, changes);
+    ASSERT_TRUE(ok(wait_waiting(ostrel, trace.path(), &Trace::waiting_at_prompt,
+                                "the prompt wait sleeping", window_timeout)))
+        << opening.name << ": the program runs, at its prompt";
+    EXPECT_EQ(ostrel.err(), "");
+    ostrel.signal(SIGTERM);
+    ASSERT_TRUE(ostrel.wait_for_exit(exit_timeout));
+    EXPECT_EQ(ostrel.killed_by(), SIGTERM) << ostrel.describe_status();
 }
 
-INSTANTIATE_TEST_SUITE_P(Runtimes, WithoutDisplay,
+INSTANTIATE_TEST_SUITE_P(Runtimes, WindowOpening,
                          testing::Combine(testing::ValuesIn(runtimes()),
-                                          testing::ValuesIn(no_displays)),
+                                          testing::ValuesIn(openings)),
                          CaseName());
 
 // Where nobody set up a terminal (cron, systemd, ssh HOST ostrel) or set up
@@ -120,36 +196,16 @@ TEST_P(WithoutDisplayOrTerminal, GivesOnlyTheErrorLineAndStatusOne)
 {
     const auto &[runtime, terminal] = GetParam();
     expect_error_path(runtime,
-                      {{"DISPLAY", std::nullopt}, {"TERM", terminal.term}},
-                      terminal.on_terminal, terminal.name);
+                      {{"DISPLAY", std::nullopt},
+                       {"XDG_RUNTIME_DIR", std::nullopt},
+                       {"TERM", terminal.term}},
+                      terminal.on_terminal, terminal.name,
+                      {wayland_no_runtime_dir});
 }
 
 INSTANTIATE_TEST_SUITE_P(Runtimes, WithoutDisplayOrTerminal,
                          testing::Combine(testing::ValuesIn(runtimes()),
                                           testing::ValuesIn(terminals)),
-                         CaseName());
-
-class ChosenDriver : public testing::TestWithParam<Runtime>
-{
-};
-
-TEST_P(ChosenDriver, ThatShowsNoWindowStandsWhenTheUserChoseIt)
-{
-    const xdrive::TempFile trace("trace");
-    xdrive::EnvChanges env = runtime_env(GetParam());
-    env.merge(tracer_env(trace.path()));
-    env["SDL_VIDEODRIVER"] = "dummy";
-    xdrive::Process ostrel({ostrel_binary()}, env);
-    ASSERT_TRUE(ok(wait_waiting(ostrel, trace.path(), &Trace::waiting_at_prompt,
-                                "the prompt wait sleeping", window_timeout)))
-        << "with SDL_VIDEODRIVER=dummy the program runs, at its prompt";
-    EXPECT_EQ(ostrel.err(), "");
-    ostrel.signal(SIGTERM);
-    ASSERT_TRUE(ostrel.wait_for_exit(exit_timeout));
-    EXPECT_EQ(ostrel.killed_by(), SIGTERM) << ostrel.describe_status();
-}
-
-INSTANTIATE_TEST_SUITE_P(Runtimes, ChosenDriver, testing::ValuesIn(runtimes()),
                          CaseName());
 
 } // namespace
