@@ -14,6 +14,7 @@
 #include "xdrive/wine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -243,6 +244,31 @@ TEST_P(Ignored, IsTakenAndDroppedAndTheRunGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
+
+// A window manager that maps the window only after the program has drawn
+// the prompt and begun its wait (twm, stopped until then): the prompt shows
+// once the window is mapped.
+TEST(PromptBeforeMapped, ShowsOnceTheWindowIsMapped)
+{
+    xdrive::XServer x(server_options());
+    xdrive::WindowManager twm(x, "twm");
+    const xdrive::WinePrefix prefix(wine_prefix_made());
+    UnpackedZip zip;
+    twm.process().signal(SIGSTOP);
+    ASSERT_TRUE(xdrive::wait_until([&] { return twm.process().stopped(); },
+                                   window_timeout));
+    WindowsOptions options;
+    options.stand_in = true;
+    WindowsOstrel ostrel(x, prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.wait_prompt_wait()));
+    EXPECT_FALSE(x.find_window("Ostrel"))
+        << "the window is not mapped while the window manager is stopped";
+    twm.process().signal(SIGCONT);
+    EXPECT_TRUE(ok(ostrel.reach_prompt()))
+        << "the prompt, drawn before, once the window is mapped";
+    ASSERT_TRUE(ok(ostrel.finish_board()));
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+}
 
 // A close given after Return while the program took no messages in (a
 // loaded machine): Windows hands the close, a posted message, out before
