@@ -247,7 +247,11 @@ INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
 
 // A window manager that maps the window only after the program has drawn
 // the prompt and begun its wait (twm, stopped until then): the prompt shows
-// once the window is mapped.
+// once the window is mapped. SDL's windib driver draws into its own DIB and
+// puts it on the window itself at WM_PAINT (SDL_sysevents.c); the exposure
+// it reports too (WM_ERASEBKGND) has the program flip the same picture
+// again. Either shows the prompt, so the case fails only when the prompt
+// was not drawn, or the window not put on the screen once mapped.
 TEST(PromptBeforeMapped, ShowsOnceTheWindowIsMapped)
 {
     xdrive::XServer x(server_options());
