@@ -16,7 +16,7 @@ enum class Wait { prompt, finish };
 // this type, with this key for a key press.
 struct Kept {
     Wait wait;
-    Uint8 type;
+    SDL_EventType type;
     SDLKey sym; // SDLK_UNKNOWN: any, or no key
 };
 
@@ -36,7 +36,7 @@ std::atomic<bool> quit_after_return{false};
 bool Taken_by(Wait wait, const SDL_Event *ev)
 {
     return std::any_of(std::begin(kept), std::end(kept), [&](const Kept &k) {
-        return k.wait == wait && k.type == ev->type &&
+        return k.wait == wait && static_cast<Uint32>(k.type) == ev->type &&
                (k.sym == SDLK_UNKNOWN || k.sym == ev->key.keysym.sym);
     });
 }

@@ -1,7 +1,8 @@
 // A window that was covered, or hidden and shown again as iconifying and
 // restoring do, by hand or by a real window manager, shows its picture
 // again: at the prompt, where Return then still starts the board, in the
-// pass, where the board goes on growing, and at the done line.
+// pass, where the board goes on growing, and at the done line. So does a
+// prompt drawn before a slow window manager put the window on the screen.
 
 #include "fixture.h"
 
@@ -135,6 +136,38 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, Exposure,
                                           testing::ValuesIn(phases),
                                           testing::ValuesIn(disturbances)),
                          CaseName());
+
+// The program hears that its window is mapped, draws the prompt and waits,
+// while its window manager still keeps the frame off the screen; once the
+// frame shows, the prompt is there. Classic SDL's X11 driver repaints by
+// itself; under sdl12-compat the prompt wait must be given the exposure.
+class SlowWindowManager : public testing::TestWithParam<Runtime>
+{
+};
+
+TEST_P(SlowWindowManager, PromptDrawnBeforeTheWindowShowsIsThereOnceItShows)
+{
+    xdrive::XServer x(server_options());
+    xdrive::HeldFrames wm(x);
+    OstrelOptions options;
+    options.traced = true;
+    Ostrel ostrel(x, GetParam(), options);
+    ASSERT_TRUE(ok(ostrel.wait_waiting_at_prompt()))
+        << "the program draws the prompt and waits";
+    EXPECT_GE(wm.framed(), 1) << "the program's window is mapped in a frame";
+    ASSERT_FALSE(x.find_window("Ostrel"))
+        << "nothing of the window is on the screen yet";
+
+    wm.show();
+    EXPECT_TRUE(ok(ostrel.wait_for_picture(prompt_picture(), window_timeout)))
+        << "the prompt shows once the window does";
+    EXPECT_TRUE(ok(ostrel.finish_board())) << "Return starts the board";
+    ASSERT_TRUE(ok(ostrel.wait_waiting_at_finish()));
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, SlowWindowManager,
+                         testing::ValuesIn(runtimes()), CaseName());
 
 } // namespace
 } // namespace ostrel::tests

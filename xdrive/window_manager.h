@@ -4,8 +4,13 @@
 #include "process.h"
 #include "xserver.h"
 
+#include <X11/Xlib.h>
+
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace xdrive
 {
@@ -31,6 +36,39 @@ class WindowManager
   private:
     TempFile config_{"wmrc"};
     std::unique_ptr<Process> process_;
+};
+
+// A window manager of the caller's own, on a thread of this process, that
+// is slow to show what it frames: each window that asks to be mapped is put
+// into a frame and mapped there, so that its client hears it is mapped,
+// while the frame stays off the screen until show(). Other requests are
+// carried out as asked.
+class HeldFrames
+{
+  public:
+    explicit HeldFrames(XServer &x);
+    ~HeldFrames();
+    HeldFrames(const HeldFrames &) = delete;
+    HeldFrames &operator=(const HeldFrames &) = delete;
+
+    // Windows framed so far.
+    int framed() const
+    {
+        return framed_;
+    }
+    // Maps the frames that still hold a window, and leaves the screen to
+    // its clients from then on.
+    void show();
+
+  private:
+    void serve();
+
+    Display *display_ = nullptr;
+    Window check_ = 0; // the window that says a window manager is there
+    std::vector<Window> frames_;
+    std::atomic<int> framed_{0};
+    std::atomic<bool> showing_{false};
+    std::thread thread_;
 };
 
 } // namespace xdrive
