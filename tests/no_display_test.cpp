@@ -31,8 +31,8 @@ std::string absent_display()
 }
 
 // The X servers a case's environment may name: one that takes only its
-// own clients, and one that was killed under its clients' feet, its socket
-// left behind; and a file for an XAUTHORITY that holds no cookie.
+// own clients, and one that is gone, its socket left behind; and a file for
+// an XAUTHORITY that holds no cookie.
 struct Displays {
     std::string live;
     std::string dead;
@@ -118,15 +118,13 @@ TEST_P(WindowOpening, FailsWithTheErrorLineAloneAndStatusOne)
     xdrive::XServerOptions options;
     options.require_cookie = true;
     const xdrive::XServer live(options);
-    xdrive::XServer dead;
-    const std::string dead_name = dead.name();
-    dead.kill();
+    const xdrive::DeadDisplay dead;
     const xdrive::TempFile empty("xauthority");
     const std::string runtime_dir = xdrive::make_temp_dir("runtime");
     // A desktop session's runtime folder, with no compositor in it.
     xdrive::EnvChanges env = {{"XDG_RUNTIME_DIR", runtime_dir}};
     for (const auto &[name, value] :
-         opening.env({live.name(), dead_name, empty.path()})) {
+         opening.env({live.name(), dead.name(), empty.path()})) {
         env[name] = value;
     }
     const struct Removal {

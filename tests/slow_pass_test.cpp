@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(Runtimes, SlowPass,
 
 // What other clients do to the window, again and again, while the pass is
 // stalled: well past the 128 places of SDL's queue, had each its event.
+// (Classic SDL's X11 driver queues no exposure for a covering, and folds
+// resizes; sdl12-compat queues one of each for every one.)
 struct Storm {
     const char *name;
     void (*act)(xdrive::XServer &, Window);

@@ -5,11 +5,15 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -537,6 +541,59 @@ bool XServer::has_window_manager()
     return XGetWindowAttributes(display_, DefaultRootWindow(display_), &a) !=
                0 &&
            (a.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+// Display numbers well above those Xvfb picks for itself from 0 up; the
+// lock is made as the X server makes its own (/tmp/.X<n>-lock, the pid in
+// ten characters and a newline), so that servers starting meanwhile go
+// past the number.
+DeadDisplay::DeadDisplay()
+{
+    mkdir("/tmp/.X11-unix", 01777);
+    for (int n = 5000; n < 6000; n++) {
+        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        const int fd = open(lock.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0444);
+        if (fd < 0) {
+            continue;
+        }
+        char pid[16];
+        const int length = std::snprintf(pid, sizeof pid, "%10d\n",
+                                         static_cast<int>(getpid()));
+        const bool written =
+            write(fd, pid, static_cast<size_t>(length)) == length;
+        close(fd);
+        const std::string socket_path = "/tmp/.X11-unix/X" + std::to_string(n);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s",
+                      socket_path.c_str());
+        // Bound and never listening: a connection is refused, as by the
+        // socket of a server that is gone.
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (!written || fd_ < 0 ||
+            bind(fd_, reinterpret_cast<const sockaddr *>(&address),
+                 sizeof address) != 0) {
+            const int error = errno;
+            if (fd_ >= 0) {
+                close(fd_);
+            }
+            unlink(lock.c_str());
+            throw std::runtime_error("cannot leave a dead server's socket at " +
+                                     socket_path + ": " + std::strerror(error));
+        }
+        name_ = ":" + std::to_string(n);
+        lock_ = lock;
+        socket_ = socket_path;
+        return;
+    }
+    throw std::runtime_error("no free display number for a dead server");
+}
+
+DeadDisplay::~DeadDisplay()
+{
+    close(fd_);
+    unlink(socket_.c_str());
+    unlink(lock_.c_str());
 }
 
 } // namespace xdrive

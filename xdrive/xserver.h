@@ -111,6 +111,30 @@ class XServer
     bool stopped_ = false;
 };
 
+// A display whose X server is gone and left its socket behind, as one that
+// crashed does: connecting to it is refused. Its lock file, which names
+// this process, keeps new servers off its number while it lasts.
+class DeadDisplay
+{
+  public:
+    DeadDisplay();
+    ~DeadDisplay();
+    DeadDisplay(const DeadDisplay &) = delete;
+    DeadDisplay &operator=(const DeadDisplay &) = delete;
+
+    // For DISPLAY.
+    const std::string &name() const
+    {
+        return name_;
+    }
+
+  private:
+    std::string name_;
+    std::string lock_;
+    std::string socket_;
+    int fd_ = -1;
+};
+
 } // namespace xdrive
 
 #endif
