@@ -1,9 +1,9 @@
 # SDL 1.2 cross-built for Windows from its sources with its own configure
 # script (windib and directx video, Windows threads and timers), as
-# ostrel_sdl, which sdl.cmake presents as ostrel::sdl. SDL.dll is copied
-# beside the program; the program links SDL's main-entry shim (SDLmain),
-# which calls its main() from WinMain. Built once per build tree, in
-# sdl/; later builds find it done.
+# ostrel_sdl, which sdl.cmake presents as ostrel::sdl. SDL.dll goes
+# beside the program (windows.cmake); the program links SDL's main-entry
+# shim (SDLmain), which calls its main() from WinMain. Built once per build
+# tree, in sdl/; later builds find it done.
 include_guard(GLOBAL)
 include(ExternalProject)
 include(${CMAKE_CURRENT_LIST_DIR}/third_party.cmake)
@@ -55,12 +55,18 @@ ExternalProject_Add_StepDependencies(ostrel_sdl_build configure
                                      ${ostrel_sdl_patch})
 file(MAKE_DIRECTORY ${prefix}/include/SDL)
 
+# SDL.dll as a shared library CMake knows, so that the program's
+# $<TARGET_RUNTIME_DLLS> names it where it goes beside the program.
+add_library(ostrel_sdl_dll SHARED IMPORTED)
+set_target_properties(ostrel_sdl_dll PROPERTIES
+  IMPORTED_LOCATION ${prefix}/bin/SDL.dll
+  IMPORTED_IMPLIB ${prefix}/lib/libSDL.dll.a)
+add_dependencies(ostrel_sdl_dll ostrel_sdl_build)
+
 add_library(ostrel_sdl INTERFACE)
 target_include_directories(ostrel_sdl SYSTEM INTERFACE ${prefix}/include/SDL)
 # What sdl-config --libs says: the shim, then SDL, as a windowed program.
 target_link_libraries(ostrel_sdl INTERFACE
-  mingw32 ${prefix}/lib/libSDLmain.a ${prefix}/lib/libSDL.dll.a)
+  mingw32 ${prefix}/lib/libSDLmain.a ostrel_sdl_dll)
 target_link_options(ostrel_sdl INTERFACE -mwindows)
-add_dependencies(ostrel_sdl ostrel_sdl_build)
-set(OSTREL_SDL_DLL ${prefix}/bin/SDL.dll)
 set(OSTREL_SDL_LICENSE ${ostrel_sdl_dir}/COPYING)

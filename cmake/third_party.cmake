@@ -2,8 +2,8 @@
 # 1.2 and SDL_gfx, pinned here and nowhere else. Each comes, in this order,
 # from what its own cache variable names (a source archive, checked against
 # its SHA-256, or an unpacked folder), from its archive in the folder that
-# OSTREL_THIRD_PARTY_DIR names (by default, the environment variable of that
-# name), or from its upstream repository:
+# OSTREL_THIRD_PARTY_DIR names (while empty, the environment variable of
+# that name fills it), or from its upstream repository:
 #   -DOSTREL_SDL_SOURCE=/path/to/SDL-1.2-1af51022.tar.gz
 #   -DOSTREL_SDL_GFX_SOURCE=/path/to/SDL_gfx-2.0.27
 #   -DOSTREL_THIRD_PARTY_DIR=/path/to/folder/of/both/archives
@@ -21,8 +21,16 @@ set(OSTREL_SDL_SOURCE "" CACHE FILEPATH
     "SDL 1.2's source: an archive (.tar.gz) or a folder; empty takes it from OSTREL_THIRD_PARTY_DIR or upstream")
 set(OSTREL_SDL_GFX_SOURCE "" CACHE FILEPATH
     "SDL_gfx's source: an archive (.tar.gz) or a folder; empty takes it from OSTREL_THIRD_PARTY_DIR or upstream")
-set(OSTREL_THIRD_PARTY_DIR "$ENV{OSTREL_THIRD_PARTY_DIR}" CACHE PATH
+set(OSTREL_THIRD_PARTY_DIR "" CACHE PATH
     "A folder holding the archives of SDL 1.2 and SDL_gfx under their own names; empty fetches what no *_SOURCE names from upstream")
+# The environment fills the setting while it is empty, at every
+# configuration rather than only the first: a build that failed offline is
+# put right by setting the variable and running the same command again.
+if(OSTREL_THIRD_PARTY_DIR STREQUAL "" AND
+   NOT "$ENV{OSTREL_THIRD_PARTY_DIR}" STREQUAL "")
+  set_property(CACHE OSTREL_THIRD_PARTY_DIR PROPERTY VALUE
+               "$ENV{OSTREL_THIRD_PARTY_DIR}")
+endif()
 
 # Upstream repository, commit, that commit's archive (git archive, with the
 # top folder it names) and the archive's SHA-256.

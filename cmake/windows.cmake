@@ -37,8 +37,9 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/ostrel.rc PROPERTIES
 
 # Runnable from the build tree as from the package.
 add_custom_command(TARGET ostrel POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OSTREL_SDL_DLL}
-          $<TARGET_FILE_DIR:ostrel>)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:ostrel>
+          $<TARGET_FILE_DIR:ostrel>
+  COMMAND_EXPAND_LISTS)
 
 # Text files as Windows has them, lines ending in CR LF, so that every
 # Notepad shows them as written.
@@ -54,7 +55,7 @@ foreach(licence "${OSTREL_SDL_LICENSE};SDL-LGPL-2.1.txt"
 endforeach()
 
 install(TARGETS ostrel RUNTIME DESTINATION .)
-install(FILES ${OSTREL_SDL_DLL} ${PROJECT_BINARY_DIR}/README.txt
+install(FILES $<TARGET_RUNTIME_DLLS:ostrel> ${PROJECT_BINARY_DIR}/README.txt
   DESTINATION .)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/licenses DESTINATION .)
 
@@ -82,8 +83,11 @@ foreach(picture "header;150;57;48" "welcome;164;314;128")
             --page-width ${width} --page-height ${height}
             --left ${left} --top ${top} -o ${png}
             ${PROJECT_SOURCE_DIR}/data/ostrel.svg
-    COMMAND sh -c "'${OSTREL_PNGTOPNM}' '${png}' | '${OSTREL_PPMTOBMP}' -bpp 24 > '${bmp}'"
+    COMMAND ${CMAKE_COMMAND} -DPNGTOPNM=${OSTREL_PNGTOPNM}
+            -DPPMTOBMP=${OSTREL_PPMTOBMP} -DPNG=${png} -DBMP=${bmp}
+            -P ${PROJECT_SOURCE_DIR}/tools/installer_picture.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/data/ostrel.svg
+            ${PROJECT_SOURCE_DIR}/tools/installer_picture.cmake
     COMMENT "Drawing the installer's ${name} picture"
     VERBATIM)
   list(APPEND pictures ${bmp})
@@ -123,6 +127,26 @@ string(CONCAT welcome
 string(APPEND CPACK_NSIS_DEFINES
   "\n!define MUI_WELCOMEPAGE_TEXT \"${welcome}\""
   "\n!define MUI_WELCOMEFINISHPAGE_BITMAP_STRETCH NoStretchNoCrop")
+# The installer's own version resource, which Explorer's Properties show as
+# it shows ostrel.exe's (data/windows/ostrel.rc.in).
+string(APPEND CPACK_NSIS_DEFINES
+  "\nVIProductVersion ${PROJECT_VERSION}.0"
+  "\nVIFileVersion ${PROJECT_VERSION}.0")
+foreach(key "ProductName=Ostrel" "ProductVersion=${PROJECT_VERSION}"
+            "FileVersion=${PROJECT_VERSION}"
+            "FileDescription=Ostrel ${PROJECT_VERSION} Setup"
+            "CompanyName=${OSTREL_DEVELOPER}"
+            "LegalCopyright=Copyright 2026 ${OSTREL_DEVELOPER}")
+  string(REGEX REPLACE "=.*" "" name "${key}")
+  string(REGEX REPLACE "^[^=]*=" "" value "${key}")
+  string(APPEND CPACK_NSIS_DEFINES
+    "\nVIAddVersionKey \"${name}\" \"${value}\"")
+endforeach()
+# The line under every page names the program, not the installer's maker.
+# (CPACK_NSIS_BRANDING_TEXT always adds /TRIM, which makensis takes on
+# Windows alone.)
+string(APPEND CPACK_NSIS_DEFINES
+  "\nBrandingText \"Ostrel ${PROJECT_VERSION}\"")
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME Ostrel)
@@ -131,8 +155,9 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME ostrel.exe)
 set(CPACK_NSIS_MUI_ICON ${OSTREL_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${OSTREL_ICON})
 set(CPACK_NSIS_MUI_HEADERIMAGE ${OSTREL_INSTALLER_header})
+# CPack's uninstaller has pages of confirmation and progress alone, no
+# welcome or finish page that would show a picture of its own.
 set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${OSTREL_INSTALLER_welcome})
-set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${OSTREL_INSTALLER_welcome})
 # The finish page's box, ticked: start Ostrel now.
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN ostrel.exe)
 set(CPACK_NSIS_URL_INFO_ABOUT "${OSTREL_HOMEPAGE}")
@@ -145,11 +170,14 @@ set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
 # One installation at a time: an earlier one, wherever it is, is removed
 # first, by its uninstaller run in place, which cannot delete itself there,
 # so that it and its folder go afterwards. The uninstaller's string is the
-# quoted path of Uninstall.exe.
+# quoted path of Uninstall.exe, whose folder is what lies between the
+# opening quote and the file's name.
 set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS [=[
   ReadRegStr $0 SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel" "UninstallString"
   StrCmp $0 "" ostrel_no_earlier
-  StrCpy $1 $0 -15 1
+  StrLen $2 '\Uninstall.exe"'
+  IntOp $2 0 - $2
+  StrCpy $1 $0 $2 1
   ExecWait '$0 /S _?=$1'
   Delete "$1\Uninstall.exe"
   RMDir "$1"

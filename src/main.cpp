@@ -73,13 +73,17 @@ void Return_wait(SDL_Surface *screen)
     }
 }
 
-// Row by row from the top; no event is read until it ends.
+// Row by row from the top; no event is read until it ends. The pass is on
+// the screen once its first cell is.
 void Board_draw(SDL_Surface *screen)
 {
     for (int j = 0; j < squarecount; j++) {
         for (int i = 0; i < squarecount; i++) {
             Square_draw(screen, i, j);
             Frame_show();
+            if (i == 0 && j == 0) {
+                Phase_begin(Phase::pass);
+            }
         }
     }
 }
@@ -124,7 +128,6 @@ int main(int /*argc*/, char * /*argv*/[])
     std::snprintf(textdisplay, sizeof textdisplay,
                   "GRAPHING ALL PRIMES FROM 0 TO %d...", lastnumber);
     Text_draw(screen, textdisplay, HEIGHT - 8);
-    Phase_begin(Phase::pass);
 
     // Heartbeat from here until shutdown, beside the board pass.
     const SDL_TimerID id = Timer_add(50, timer);

@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
 # What the scripts say when they cannot do what they were asked:
-#   script_usage_test.sh test     scripts/test given an option prints its
-#                                 usage and exits 2, having done nothing
-#   script_usage_test.sh windows  scripts/windows without network says in
-#                                 one line that SDL's and SDL_gfx's sources
-#                                 cannot be fetched, naming the
-#                                 settings that give them
-# The network is a proxy that refuses every connection; the offline build
-# runs in a copy of the tree, beside nothing of this build's.
+#   script_usage_test.sh test       scripts/test given an option prints its
+#                                   usage and exits 2, having done nothing
+#   script_usage_test.sh windows BUILD
+#   script_usage_test.sh web BUILD  without network and without the
+#                                   libraries' sources, scripts/windows, or
+#                                   scripts/build-web and scripts/web, say so
+#                                   in one line naming the settings that give
+#                                   them and exit 1; given the folder of the
+#                                   archives in OSTREL_THIRD_PARTY_DIR, the
+#                                   same command then builds, quietly, in
+#                                   the folder the failed run left
+#   script_usage_test.sh offline    scripts/test says the same in one line
+# Without network means here that upstream's git cannot be reached: git goes
+# through a proxy that refuses every connection, while Debian's and npm's
+# registries stay as they are. The builds run in a copy of the tree, beside
+# nothing of this build's. The archives are those of OSTREL_THIRD_PARTY_DIR,
+# else those the build BUILD (of the windows or the web preset) was made
+# from; without either, the test is skipped (status 77).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
@@ -35,36 +45,145 @@ test_usage() {
     done
 }
 
-windows_offline() {
-    local status=0 said
+# The tree as a fresh clone has it, with webdrive/'s npm packages of this
+# one, which scripts/deps would otherwise install again.
+copy_tree() {
     tar -C "$root" --exclude='./build*' --exclude=./.git \
         --exclude=./webdrive/node_modules -cf - . |
         tar -C "$work" -xf - --one-top-level=tree
-    env -u OSTREL_THIRD_PARTY_DIR \
-        https_proxy=http://127.0.0.1:9 http_proxy=http://127.0.0.1:9 \
-        HTTPS_PROXY=http://127.0.0.1:9 ALL_PROXY=http://127.0.0.1:9 \
-        "$work/tree/scripts/windows" >"$work/out" 2>"$work/err" || status=$?
-    echo "scripts/windows offline, status $status: $(cat "$work/err")"
-    if [[ $status -eq 0 ]]; then
-        echo "scripts/windows offline: succeeded"
+    if [[ -d "$root/webdrive/node_modules" ]]; then
+        ln -s "$root/webdrive/node_modules" "$work/tree/webdrive/node_modules"
+    fi
+}
+
+# The folder of the archives: the environment's, else the one the build
+# given was configured with.
+archives() {
+    local build="$1" cached
+    if [[ -n "${OSTREL_THIRD_PARTY_DIR:-}" ]]; then
+        echo "$OSTREL_THIRD_PARTY_DIR"
+        return
+    fi
+    cached="$(sed -n 's/^OSTREL_THIRD_PARTY_DIR:PATH=//p' \
+        "$build/CMakeCache.txt" 2>/dev/null || true)"
+    if [[ -z "$cached" ]]; then
+        echo "no folder of the SDL 1.2 and SDL_gfx archives: neither" \
+             "OSTREL_THIRD_PARTY_DIR nor $build names one; skipped" >&2
+        exit 77
+    fi
+    echo "$cached"
+}
+
+# run WHAT COMMAND...: runs a command of the copy, its status in $status.
+run() {
+    local what="$1"
+    shift
+    status=0
+    (cd "$work/tree" && "$@") >"$work/out" 2>"$work/err" || status=$?
+    echo "$what, status $status: $(cat "$work/err")"
+}
+
+# Without network and without any source named.
+offline() {
+    env -u OSTREL_THIRD_PARTY_DIR -u OSTREL_SDL_SOURCE \
+        -u OSTREL_SDL_GFX_SOURCE GIT_CONFIG_COUNT=1 \
+        GIT_CONFIG_KEY_0=http.proxy GIT_CONFIG_VALUE_0=http://127.0.0.1:9 "$@"
+}
+
+# said_offline WHAT SAID...: the run failed with status 1 and one line on
+# standard error that says each of SAID.
+said_offline() {
+    local what="$1" said
+    shift
+    if [[ $status -ne 1 ]]; then
+        echo "$what offline: exit status $status, not 1"
         failed=1
     fi
     if [[ $(wc -l <"$work/err") -ne 1 ]]; then
-        echo "scripts/windows offline: not one line on standard error"
+        echo "$what offline: not one line on standard error"
         failed=1
     fi
-    for said in "cannot fetch" -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE= \
-        OSTREL_THIRD_PARTY_DIR=; do
+    for said in "cannot fetch" OSTREL_THIRD_PARTY_DIR= "$@"; do
         if ! grep -q -- "$said" "$work/err"; then
-            echo "scripts/windows offline: does not say $said"
+            echo "$what offline: does not say $said"
             failed=1
         fi
     done
 }
 
+# put_right WHAT OUT...: the run succeeded with nothing on standard error and,
+# on standard output, the lines OUT alone.
+put_right() {
+    local what="$1"
+    shift
+    if [[ $status -ne 0 ]]; then
+        echo "$what again with OSTREL_THIRD_PARTY_DIR: failed"
+        failed=1
+    fi
+    if [[ -s "$work/err" ]]; then
+        echo "$what again: not quiet: $(cat "$work/err")"
+        failed=1
+    fi
+    if [[ "$(cat "$work/out")" != "$(printf '%s\n' "$@")" ]]; then
+        echo "$what again: printed $(cat "$work/out"), not $*"
+        failed=1
+    fi
+}
+
+windows_offline() {
+    local dir
+    dir="$(archives "$1")"
+    copy_tree
+    run "scripts/windows offline" offline scripts/windows
+    said_offline scripts/windows -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE=
+    run "scripts/windows with the archives" \
+        env OSTREL_THIRD_PARTY_DIR="$dir" scripts/windows
+    put_right scripts/windows "$work"/tree/build-windows/ostrel-*-win64.exe \
+        "$work"/tree/build-windows/ostrel-*-win64.zip
+}
+
+web_offline() {
+    local dir port
+    dir="$(archives "$1")"
+    copy_tree
+    # A port nothing answers at, since a taken one is said first.
+    for port in $(seq 28080 28180); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
+    done
+    run "scripts/web offline" offline scripts/web "$port"
+    said_offline scripts/web -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    run "scripts/build-web offline" offline scripts/build-web
+    said_offline scripts/build-web -DOSTREL_SDL_GFX_SOURCE= \
+        OSTREL_SDL_GFX_SOURCE=
+    run "scripts/build-web with the archives" \
+        env OSTREL_THIRD_PARTY_DIR="$dir" scripts/build-web
+    put_right scripts/build-web
+    if [[ ! -s "$work/tree/build-web/ostrel.wasm" ]]; then
+        echo "scripts/build-web again: no build-web/ostrel.wasm"
+        failed=1
+    fi
+}
+
+# scripts/test stops at the first build that needs the sources, the page's;
+# the SDK of sdl12-compat before it is laid out from this build's package
+# where there is one.
+test_offline() {
+    copy_tree
+    if compgen -G "$root/build-sdl12-compat/sdk/*.deb" >/dev/null; then
+        mkdir -p "$work/tree/build-sdl12-compat/sdk"
+        cp "$root"/build-sdl12-compat/sdk/*.deb \
+            "$work/tree/build-sdl12-compat/sdk/"
+    fi
+    run "scripts/test offline" offline scripts/test
+    said_offline scripts/test -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+}
+
 case "${1:-}" in
     test) test_usage ;;
-    windows) windows_offline ;;
-    *) echo "usage: $0 test | windows" >&2; exit 2 ;;
+    windows) windows_offline "${2:?a build of the windows preset}" ;;
+    web) web_offline "${2:?a build of the web preset}" ;;
+    offline) test_offline ;;
+    *) echo "usage: $0 test | windows BUILD | web BUILD | offline" >&2
+       exit 2 ;;
 esac
 exit "$failed"

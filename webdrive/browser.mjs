@@ -78,9 +78,14 @@ export function chromiumPath() {
 }
 
 // A headless Chromium with a profile of its own, which close() removes,
-// showing pages at width x height CSS pixels of scale device pixels each.
+// showing pages at width x height CSS pixels of scale device pixels each:
+// a screen of that scale, as the browser's own (DevTools' emulation of
+// one lays pages out on whole CSS pixels and gives their device pixels
+// wrong). A viewport set later keeps it with deviceScaleFactor 0. With
+// touch, the screen is a touch screen too.
 // Its sandbox needs an unprivileged user; as root it runs without.
-export async function launch({ width = 1280, height = 900, scale = 1 } = {}) {
+export async function launch({ width = 1280, height = 900, scale = 1,
+                               touch = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
   const args = [
     '--headless',
@@ -91,6 +96,7 @@ export async function launch({ width = 1280, height = 900, scale = 1 } = {}) {
     '--disable-sync',
     `--user-data-dir=${profile}`,
     `--window-size=${width},${height}`,
+    `--force-device-scale-factor=${scale}`,
   ];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
@@ -101,7 +107,7 @@ export async function launch({ width = 1280, height = 900, scale = 1 } = {}) {
       executablePath: chromiumPath(),
       headless: false, // --headless above, as Chromium itself takes it
       args,
-      defaultViewport: { width, height, deviceScaleFactor: scale },
+      defaultViewport: { width, height, deviceScaleFactor: 0, hasTouch: touch },
       userDataDir: profile,
     });
   } catch (error) {

@@ -42,12 +42,13 @@ export function webDir() {
 
 export class OstrelPage {
   // The page in a viewport of width x height CSS pixels of scale device
-  // pixels each; with refuseWindow, SDL cannot open the program's window.
-  static async open({ width, height, scale, refuseWindow = false } = {}) {
+  // pixels each, a touch screen with touch; with refuseWindow, SDL cannot
+  // open the program's window.
+  static async open({ width, height, scale, touch, refuseWindow = false } = {}) {
     const server = await serve(webDir(), { files: pageFiles });
     let chromium;
     try {
-      chromium = await launch({ width, height, scale });
+      chromium = await launch({ width, height, scale, touch });
     } catch (error) {
       await server.close();
       throw error;
@@ -77,7 +78,8 @@ export class OstrelPage {
     await this.server.close();
   }
 
-  // The record so far; log entries are { call, type, sym, text, frame }.
+  // The record so far; log entries are { call, type, sym, text, status,
+  // frame }.
   trace() {
     return this.page.evaluate(() => {
       const t = window.ostrelTrace;
@@ -168,6 +170,17 @@ export class OstrelPage {
 
   click(control) {
     return this.page.click(`#${control}`);
+  }
+
+  // A finger's tap on a control, on a page opened with touch.
+  tap(control) {
+    return this.page.tap(`#${control}`);
+  }
+
+  // The id of the element with the keyboard's focus, or its tag name.
+  focused() {
+    return this.page.evaluate(() => document.activeElement?.id ||
+                                    document.activeElement?.tagName);
   }
 
   status() {

@@ -1,13 +1,14 @@
 // Added to Ostrel's page before any of its own scripts, for the tests and
-// the benchmark: a record of the program's calls into the browser's SDL, as
-// the tracer preloaded into the Linux program keeps one, of what the page's
-// status line said, and a way to hold the run at a chosen frame. The page
+// the benchmark: a record of the program's calls into the browser's SDL and
+// its timers, as the tracer preloaded into the Linux program keeps one, of
+// what the page's status line said, and a way to hold the run at a chosen
+// frame. The page
 // and the program are as served; a test may have SDL refuse the window
 // (window.ostrelRefuseWindow, set before this runs).
 (() => {
   'use strict';
   const trace = {
-    log: [],        // { call, type, sym, text, polls, frame, time }, in order
+    log: [],        // { call, type, sym, text, polls, status, frame, time }
     flips: 0,       // SDL_Flip calls
     frames: 0,      // frames the program asked the browser for
     polls: 0,       // SDL_PollEvent calls, empty ones included
@@ -91,8 +92,19 @@
     _SDL_Flip: (original) => (surface) => {
       trace.flips++;
       trace.pollsAtFlip = trace.polls;
-      note({ call: 'flip', polls: trace.polls });
+      note({ call: 'flip', polls: trace.polls,
+             status: document.getElementById('status')?.textContent });
       return original(surface);
+    },
+    // The browser's repeating timers the program sets: the heartbeat's.
+    _emscripten_set_interval: (original) => (callback, ms, user) => {
+      const id = original(callback, ms, user);
+      note({ call: 'interval', ms, id });
+      return id;
+    },
+    _emscripten_clear_interval: (original) => (id) => {
+      note({ call: 'interval end', id });
+      return original(id);
     },
     _SDL_SetVideoMode: (original) => (...args) => {
       note({ call: 'video mode' });

@@ -27,7 +27,7 @@ foreach(case IN LISTS cases)
     COMMAND ${CMAKE_COMMAND} -E env "CXXFLAGS=${flags}"
             ${CMAKE_COMMAND} -S "${SOURCE}" -B "${dir}"
             -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=Release
-            -DOSTREL_WERROR=ON
+            -DOSTREL_WERROR=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
     RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${name}: configuring with CXXFLAGS='${flags}' "

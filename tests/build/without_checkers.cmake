@@ -4,7 +4,9 @@
 # build's own tools are named, as the calling build found them. The
 # configuration must go through, leaving the checks out and naming them
 # once; the ci preset, which requires every checker, must stop and name
-# what is missing.
+# what is missing. The dev preset configured over the ci preset's folder
+# (both are build/) leaves out the page's and the Windows program's tests
+# that ci names.
 #   cmake -DSOURCE=<tree> -DWORK=<scratch folder> -DGENERATOR=<generator>
 #         -DMAKE_PROGRAM=<make> -DAR=<ar> -DRANLIB=<ranlib> -DCXX=<compiler>
 #         -DPKG_CONFIG=<pkg-config> -DGZIP=<gzip>
@@ -18,8 +20,12 @@ set(tools -C "${init}" -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX}
   -DCMAKE_RANLIB=${RANLIB} -DPKG_CONFIG_EXECUTABLE=${PKG_CONFIG}
   -DOSTREL_GZIP=${GZIP} -DOSTREL_RSVG_CONVERT=${RSVG_CONVERT})
 
+# configure(PRESET RESULT OUTPUT [KEEP]): in a fresh folder, or with KEEP
+# over what is there.
 function(configure preset result output)
-  file(REMOVE_RECURSE "${WORK}")
+  if(NOT ARGV3 STREQUAL "KEEP")
+    file(REMOVE_RECURSE "${WORK}")
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -S "${SOURCE}" --preset ${preset} -B "${WORK}"
             ${tools}
@@ -68,6 +74,22 @@ if(rc EQUAL 0 OR NOT out MATCHES "OSTREL_REQUIRE_CHECKS: missing checkers")
   message(FATAL_ERROR "configuring the ci preset without the checkers did "
                       "not stop:\n${out}")
 endif()
+
+# What ci names stays out of dev in the same folder: ci stops here on a
+# missing program, with its settings written to the cache all the same.
+configure(ci rc out)
+configure(dev rc out KEEP)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "configuring the dev preset over the ci preset's "
+                      "folder failed:\n${out}")
+endif()
+foreach(setting OSTREL_WEB_BUILD_DIR OSTREL_WEB_DEBUG_BUILD_DIR
+        OSTREL_WINDOWS_BUILD)
+  file(STRINGS "${WORK}/CMakeCache.txt" cached REGEX "^${setting}:")
+  if(NOT cached MATCHES ":[A-Z]+=$")
+    message(FATAL_ERROR "the dev preset keeps the ci preset's ${cached}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK}" "${init}")
 message(STATUS "without the checkers: the dev preset configured, the ci "
-               "preset refused")
+               "preset refused; dev after ci names no page or Windows build")

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { cells, flips, openPage, startPass } from './common.mjs';
+import { cells, flips, openPage, startPass, words } from './common.mjs';
 
 test('the Debug page loads and runs from the prompt to the done line and ' +
      "the end, with no error of Emscripten's checks", async (t) => {
@@ -16,7 +16,7 @@ test('the Debug page loads and runs from the prompt to the done line and ' +
   t.diagnostic(await page.expectPicture('debug-done', 'done'));
   await page.click('close');
   await page.ended();
-  assert.equal(await page.status(), 'The program has ended.');
+  assert.equal(await page.status(), words.ended);
   assert.equal(flips((await page.trace()).log).length, cells + 2);
   assert.deepEqual(page.errors, [], 'errors thrown in the page');
   assert.deepEqual(page.console.filter((m) => /^(error|assert)/.test(m)), [],

@@ -1,11 +1,13 @@
-// The user's side of the page: keys, the keypad's Enter, the page's Return
-// and Close controls, at the prompt, during the pass and at the done line.
+// The user's side of the page: keys, the keypad's Enter, the page's Return,
+// Close and Run again controls, at the prompt, during the pass, at the done
+// line and at the end, from the keyboard and with a finger.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  afterFlip, cells, flips, openPage, SDL, startPass, taken,
+  afterFlip, cells, controls, flips, openPage, pushed, SDL, startPass, taken,
+  words,
 } from './common.mjs';
 
 const z = 'z'.charCodeAt(0);
@@ -46,25 +48,98 @@ test("the page's Return control starts the board", async (t) => {
   t.diagnostic(await page.expectPicture('done-after-control', 'done'));
 });
 
-test('Close at the prompt is dropped; the prompt still waits for Return',
-     async (t) => {
+test('a close request at the prompt, which Close does not give there, is ' +
+     'dropped; the prompt still waits for Return', async (t) => {
   const page = await openPage(t);
   await page.waitingAtPrompt();
-  await page.click('close');
+  await page.page.evaluate(() => Module._Window_close());
   await page.tookEvent('the prompt wait taking the close request',
                        { type: SDL.QUIT });
   const { log, frames } = await page.trace();
   assert.equal(frames, 0, 'no cell is drawn');
   assert.equal(flips(log).length, 1, 'nothing is drawn after the prompt');
-  assert.doesNotMatch(await page.status(), /ended/);
+  assert.equal(await page.status(), words.prompt);
   t.diagnostic(await page.expectPicture('prompt-after-close', 'prompt'));
 
   await page.press('Enter');
   await page.waitingAtDoneLine(cells);
   await page.click('close');
   await page.ended();
-  assert.equal(await page.status(), 'The program has ended.');
+  assert.equal(await page.status(), words.ended);
 });
+
+// Each control used as a keyboard user does, Tab from the board to it and
+// Enter, or with a finger's tap. A control the keyboard cannot reach, or
+// that is disabled, gives nothing.
+const ways = [
+  { name: 'the keyboard', touch: false,
+    async use(page, control) {
+      await page.page.focus('#canvas');
+      for (let k = 0; k < 4; k++) {
+        await page.page.keyboard.press('Tab');
+        if (await page.focused() === control) {
+          await page.page.keyboard.press('Enter');
+          return true;
+        }
+      }
+      return false;
+    } },
+  { name: 'a tap', touch: true,
+    async use(page, control) {
+      await page.tap(control);
+      return true;
+    } },
+];
+
+for (const way of ways) {
+  test(`with ${way.name}: Close does nothing at the prompt and says when ` +
+       'it works, Return starts, Close during the pass ends the run at the ' +
+       'done line, the focus stays off the body as controls are given up, ' +
+       'and Run again loads the page anew', async (t) => {
+    const page = await openPage(t, { touch: way.touch });
+    await page.waitingAtPrompt();
+    assert.deepEqual(await controls(page),
+                     { return: true, close: false, again: false });
+    await way.use(page, 'close');
+    const middle = cells / 2;
+    await page.holdAt(middle);
+    await way.use(page, 'return'); // after the close, had there been one
+    await page.until('the pass', (tr) => tr.frames >= 1);
+    let { log } = await page.trace();
+    assert.equal(pushed(log, SDL.QUIT).length, 0, 'Close gave nothing at the prompt');
+    assert.equal(log.filter((e) => e.call === 'poll' && e.type === SDL.KEYDOWN &&
+                                   e.sym === SDL.RETURN).length, 1);
+    await page.heldAt(middle);
+    assert.deepEqual(await controls(page),
+                     { return: false, close: true, again: false });
+    assert.equal(await page.focused(), 'canvas',
+                 'the focus on the board once Return is given up');
+
+    assert.ok(await way.use(page, 'close'), 'Close is there to use');
+    await page.until('the close request queued',
+                     (tr, _, q) => tr.log.some((e) => e.call === 'push' &&
+                                                       e.type === q), SDL.QUIT);
+    const focus = await page.focused();
+    await page.release();
+    await page.ended();
+    assert.equal(await page.status(), words.ended);
+    ({ log } = await page.trace());
+    assert.equal(taken(afterFlip(log, cells + 2), SDL.QUIT).length, 1,
+                 'the close request is taken at the done line');
+    assert.deepEqual(await controls(page),
+                     { return: false, close: false, again: true });
+    t.diagnostic(`the focus on ${focus} as Close was used`);
+    assert.equal(await page.focused(), 'canvas',
+                 'the focus on the board once Close is given up, not the body');
+
+    await Promise.all([page.page.waitForNavigation(),
+                       way.use(page, 'again')]);
+    await page.waitingAtPrompt();
+    assert.equal(await page.status(), words.prompt);
+    assert.equal((await page.trace()).said[0], words.loading,
+                 'the page loaded anew');
+  });
+}
 
 test('Close during the pass is acted on at the done line, and the run ' +
      'ends with status 0', async (t) => {
@@ -78,7 +153,7 @@ test('Close during the pass is acted on at the done line, and the run ' +
                                                      e.type === q), SDL.QUIT);
   await page.release();
   await page.ended();
-  assert.equal(await page.status(), 'The program has ended.');
+  assert.equal(await page.status(), words.ended);
   const { log } = await page.trace();
   const shown = flips(log);
   assert.equal(shown.length, cells + 2, 'every cell and the done line');
@@ -107,5 +182,5 @@ test('keys at the done line do nothing; only Close ends the run',
   t.diagnostic(await page.expectPicture('done-after-keys', 'done'));
   await page.click('close');
   await page.ended();
-  assert.equal(await page.status(), 'The program has ended.');
+  assert.equal(await page.status(), words.ended);
 });

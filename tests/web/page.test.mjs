@@ -5,7 +5,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { cells, openPage, pushed, SDL, startPass, taken } from './common.mjs';
+import {
+  cells, controls, flips, openPage, pushed, SDL, startPass, taken, words,
+} from './common.mjs';
 
 // Until the page's own 50 ms clock has ticked n more times.
 async function ticks(page, n) {
@@ -23,14 +25,16 @@ test('the program titles the page "Ostrel"', async (t) => {
   assert.equal(await page.title(), 'Ostrel');
 });
 
-test('the heartbeat starts with the pass, keeps one beat unread while ' +
-     'nothing reads, repeats at the done line and stops at the end',
-     async (t) => {
+test('the heartbeat starts with the pass on a repeating timer of 50 ms, ' +
+     'keeps one beat unread while nothing reads, repeats at the done line ' +
+     'and stops at the end', async (t) => {
   const page = await openPage(t);
   await page.waitingAtPrompt();
   await ticks(page, 4);
   let { log } = await page.trace();
   assert.equal(pushed(log, SDL.USEREVENT).length, 0, 'no beat at the prompt');
+  assert.deepEqual(log.filter((e) => e.call === 'interval'), [],
+                   'no timer at the prompt');
 
   const middle = cells / 2;
   await page.holdAt(middle);
@@ -42,6 +46,14 @@ test('the heartbeat starts with the pass, keeps one beat unread while ' +
   ({ log } = await page.trace());
   assert.equal(pushed(log, SDL.USEREVENT).length, 1,
                'one beat waits unread while the pass reads nothing');
+  const timers = log.filter((e) => e.call === 'interval');
+  assert.deepEqual(timers.map((e) => e.ms), [50], 'one timer, of 50 ms');
+  const at = (entry) => log.indexOf(entry);
+  const pass = flips(log)[1];
+  const start = log.find((e) => e.call === 'poll' && e.type === SDL.KEYDOWN &&
+                                e.sym === SDL.RETURN);
+  assert.ok(at(start) < at(timers[0]) && at(timers[0]) < at(pass),
+            'set after Return was taken, before the first cell');
   await page.release();
 
   await page.waitingAtDoneLine(cells);
@@ -50,23 +62,15 @@ test('the heartbeat starts with the pass, keeps one beat unread while ' +
                                                e.type === u).length >= 10,
                    SDL.USEREVENT);
   ({ log } = await page.trace());
-  const beats = pushed(log, SDL.USEREVENT).map((e) => e.time);
-  // The first gap holds the rest of the pass.
-  const gaps = beats.slice(2).map((time, k) => time - beats[k + 1]);
-  t.diagnostic(`gaps between beats at the done line: ${gaps
-      .map((g) => g.toFixed(0)).join(' ')} ms`);
-  // The browser's repeating timer keeps to a 50 ms beat on the whole, one
-  // firing a little late and the next a little early; a load on the machine
-  // only makes them later.
-  const mean = gaps.reduce((a, b) => a + b, 0) / gaps.length;
-  const median = [...gaps].sort((a, b) => a - b)[Math.floor(gaps.length / 2)];
-  assert.ok(mean >= 45, `beats no faster than every 50 ms: gaps ${gaps}`);
-  assert.ok(median >= 45 && median <= 100, `a beat about every 50 ms: gaps ${gaps}`);
-  assert.ok(taken(log, SDL.USEREVENT).length >= 10);
+  assert.equal(log.filter((e) => e.call === 'interval').length, 1,
+               'the same timer at the done line');
 
   await page.click('close');
   await page.ended();
-  const atEnd = pushed((await page.trace()).log, SDL.USEREVENT).length;
+  ({ log } = await page.trace());
+  const atEnd = pushed(log, SDL.USEREVENT).length;
+  assert.deepEqual(log.filter((e) => e.call === 'interval end')
+                      .map((e) => e.id), [timers[0].id], 'the timer stopped');
   await ticks(page, 6);
   ({ log } = await page.trace());
   assert.equal(pushed(log, SDL.USEREVENT).length, atEnd,
@@ -154,20 +158,6 @@ test('keys reach the program only while the canvas has the focus, and Tab ' +
                'return');
 });
 
-const words = {
-  loading: 'Loading…',
-  prompt: 'Click the board and press Return, or use the Return button, to start.',
-  pass: 'Drawing the board, one cell after another. Close waits until it is done.',
-  done: 'The board is complete. Close ends the program.',
-  ended: 'The program has ended.',
-};
-
-// Which of the page's controls can be used.
-const controls = (page) => page.page.evaluate(() => ({
-  return: !document.getElementById('return').disabled,
-  close: !document.getElementById('close').disabled,
-}));
-
 // The status line as the browser's accessibility tree gives it to a screen
 // reader: its role, its text, and how a change of it is announced.
 async function statusForScreenReader(page) {
@@ -193,12 +183,15 @@ async function statusForScreenReader(page) {
 }
 
 test("the status line says each phase in plain words as the run reaches " +
-     "it, as a live region; Return is given up once the board has started",
+     "it, as a live region; Return is given up once the board has started, " +
+     "Close taken up, and Run again offered at the end",
      async (t) => {
   const page = await openPage(t);
   await page.waitingAtPrompt();
-  assert.equal(await page.status(), words.prompt, 'before: how to start');
-  assert.deepEqual(await controls(page), { return: true, close: true });
+  assert.equal(await page.status(), words.prompt,
+               'before: how to start, and when Close works');
+  assert.deepEqual(await controls(page),
+                   { return: true, close: false, again: false });
   const reader = await statusForScreenReader(page);
   assert.deepEqual(reader, { role: 'status', live: 'polite', atomic: true,
                              text: words.prompt },
@@ -209,8 +202,14 @@ test("the status line says each phase in plain words as the run reaches " +
   await page.heldAt(middle);
   assert.equal(await page.status(), words.pass,
                'while drawing: that it draws, and that Close waits');
-  assert.deepEqual(await controls(page), { return: false, close: true });
+  assert.deepEqual(await controls(page),
+                   { return: false, close: true, again: false });
   assert.equal((await statusForScreenReader(page)).text, words.pass);
+  // The pass is said once its first cell is on the screen: after that
+  // cell's frame, before the next cell.
+  const [, first, second] = flips((await page.trace()).log);
+  assert.deepEqual([first.status, second.status], [words.prompt, words.pass],
+                   'the status line as the first and the second cell came');
   await page.release();
 
   await page.waitingAtDoneLine(cells);
@@ -218,20 +217,24 @@ test("the status line says each phase in plain words as the run reaches " +
                'at the done line: that the board is complete, and Close ends it');
   await page.click('close');
   await page.ended();
-  assert.equal(await page.status(), words.ended, 'no status when it is 0');
-  assert.deepEqual(await controls(page), { return: false, close: false });
+  assert.equal(await page.status(), words.ended,
+               'no status when it is 0, and how to run it again');
+  assert.deepEqual(await controls(page),
+                   { return: false, close: false, again: true });
   const { said } = await page.trace();
   assert.deepEqual(said, [words.loading, words.prompt, words.pass, words.done,
                           words.ended], 'the live region took each phase in turn');
 });
 
 test('a window that cannot be opened: the error line and its status on ' +
-     'the page, and no controls', async (t) => {
+     'the page, and of the controls Run again alone', async (t) => {
   const page = await openPage(t, { refuseWindow: true });
   await page.ended();
   assert.equal(await page.status(), 'Error while opening the SDL window! ' +
-               'The program has ended with error status 1.');
-  assert.deepEqual(await controls(page), { return: false, close: false });
+               'The program has ended with error status 1. Run again, or ' +
+               'reload the page, to start it once more.');
+  assert.deepEqual(await controls(page),
+                   { return: false, close: false, again: true });
   const { log, said } = await page.trace();
   assert.deepEqual(log.map((e) => e.call), ['video mode'],
                    'nothing is drawn and no caption is set');

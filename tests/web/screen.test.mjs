@@ -1,13 +1,13 @@
 // The finished board as the screen shows it, on the screens people have: a
-// laptop, a phone held sideways and upright. Judged from screenshots of the
-// viewport, not from the canvas's own pixels.
+// laptop, a phone held sideways and upright, large desktop screens. Judged
+// from screenshots of the viewport, not from the canvas's own pixels.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { cells, openPage, squarecount, startPass } from './common.mjs';
-
-const squaresize = Number(process.env.OSTREL_SQUARESIZE ?? 40);
+import {
+  boardLines, cells, faintest, openPage, startPass,
+} from './common.mjs';
 
 async function finished(t, viewport) {
   const page = await openPage(t, viewport);
@@ -28,6 +28,8 @@ function layout(page) {
       viewport: { width: innerWidth, height: innerHeight },
       scrolled: { x: scrollX, y: scrollY },
       wider: document.documentElement.scrollWidth > innerWidth,
+      taller: document.documentElement.scrollHeight > innerHeight,
+      clientWidth: document.documentElement.clientWidth,
       canvas: box('canvas'), return: box('return'), close: box('close'),
       status: box('status'),
     };
@@ -43,78 +45,24 @@ function assertOnScreen(where, what) {
             `in ${viewport.width} x ${viewport.height}`);
 }
 
-// The screenshot's brightness (the mean of red, green and blue) at each
-// grid line of the board against that of the cells' interiors beside it.
-// Each of the 2 x (squarecount + 1) lines is looked at beside every cell it
-// borders, away from the corners where the lines to them meet it: along a
-// tenth of the cell's edge from 35 % of the way in, the line's brightest
-// screen pixel within one of where it falls, and the interior an eighth of
-// a cell to either side of it. Gives, per line and cell, both brightnesses.
-async function gridLines(page) {
-  const shot = await page.page.screenshot({ encoding: 'base64' });
-  return page.page.evaluate(async (data, count, size) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const copy = document.createElement('canvas');
-    copy.width = image.width;
-    copy.height = image.height;
-    const g = copy.getContext('2d');
-    g.drawImage(image, 0, 0);
-    const d = g.getImageData(0, 0, copy.width, copy.height).data;
-    const at = (x, y) => {
-      const i = (y * copy.width + x) * 4;
-      return (d[i] + d[i + 1] + d[i + 2]) / 3;
-    };
-    const board = document.getElementById('canvas');
-    const r = board.getBoundingClientRect();
-    const scale = devicePixelRatio * r.width / board.width;
-    // The screen pixel that shows board pixel p, along x or y.
-    const sx = (p) => Math.floor(r.left * devicePixelRatio + (p + 0.5) * scale);
-    const sy = (p) => Math.floor(r.top * devicePixelRatio + (p + 0.5) * scale);
-    const found = [];
-    for (const vertical of [true, false]) {
-      for (let k = 0; k <= count; k++) {
-        const line = k * size;
-        for (let c = 0; c < count; c++) {
-          let bright = 0;
-          let inside = 0;
-          let n = 0;
-          const from = c * size + Math.round(0.35 * size);
-          const to = from + Math.max(1, Math.round(0.1 * size));
-          for (let along = from; along <= to; along++) {
-            const pixel = (across, off) => vertical
-              ? at(sx(across) + off, sy(along)) : at(sx(along), sy(across) + off);
-            bright += Math.max(pixel(line, -1), pixel(line, 0), pixel(line, 1));
-            const beside = [];
-            const away = Math.round(size / 8);
-            if (k > 0) beside.push(pixel(line - away, 0));
-            if (k < count) beside.push(pixel(line + away, 0));
-            inside += Math.max(...beside);
-            n++;
-          }
-          found.push({ vertical, k, c, line: bright / n, inside: inside / n });
-        }
-      }
-    }
-    return { scale, found };
-  }, shot, squarecount, squaresize);
-}
-
 // 1366 x 768 is the most common laptop screen; 700 x 400 and 400 x 700 a
 // phone held sideways and upright. Each shows fewer device pixels than the
-// board has.
+// board has. 1920 x 1080 and 2560 x 1440 (two device pixels to a CSS
+// pixel) are large screens with room to spare around the board.
 const screens = [
   { name: 'laptop', width: 1366, height: 768 },
   { name: 'phone sideways', width: 700, height: 400 },
   { name: 'phone upright', width: 400, height: 700 },
+  { name: 'desktop', width: 1920, height: 1080 },
+  { name: 'large desktop', width: 2560, height: 1440, scale: 2 },
 ];
 
-for (const { name, width, height } of screens) {
+for (const { name, width, height, scale = 1 } of screens) {
   test(`on a ${width} x ${height} screen (${name}) the whole board, the ` +
-       'controls and the status line are on it, and every grid line shows ' +
-       'brighter than the cells beside it', async (t) => {
-    const page = await finished(t, { width, height });
+       'controls and the status line are on it, the board in the middle of ' +
+       'the room left, and every grid line and corner line shows at least ' +
+       '128 brighter than its cell', async (t) => {
+    const page = await finished(t, { width, height, scale });
     const where = await layout(page);
     for (const what of ['canvas', 'return', 'close', 'status']) {
       assertOnScreen(where, what);
@@ -125,19 +73,30 @@ for (const { name, width, height } of screens) {
     const high = where.canvas.bottom - where.canvas.top;
     assert.ok(Math.abs(high / shown - 810 / 801) < 0.01, 'in proportion');
 
-    const { scale, found } = await gridLines(page);
-    const faint = found.filter((f) => !(f.line >= f.inside + 24));
-    const least = Math.min(...found.map((f) => f.line));
-    const most = Math.max(...found.map((f) => f.inside));
-    const margin = Math.min(...found.map((f) => f.line - f.inside));
+    // Across, the board and the controls as one; up and down, the board
+    // beside the controls where all fits the height, else at the top.
+    const { canvas } = where;
+    const right = Math.max(canvas.right, where.status.right);
+    const room = { left: canvas.left, right: where.clientWidth - right,
+                   above: canvas.top, below: where.viewport.height - canvas.bottom };
+    assert.ok(Math.abs(room.left - room.right) <= 1,
+              `as much room left as right: ${JSON.stringify(room)}`);
+    if (where.status.left >= canvas.right && !where.taller) {
+      assert.ok(Math.abs(room.above - room.below) <= 1,
+                `as much room above as below: ${JSON.stringify(room)}`);
+    } else {
+      assert.equal(room.above, 8, 'at the top');
+    }
+
+    const lines = await boardLines(page);
+    const { least, margin, faint } = faintest(lines.found, 128);
     t.diagnostic(`board shown ${shown.toFixed(1)} x ${high.toFixed(1)} px ` +
-                 `(scale ${scale.toFixed(3)}) at (${where.canvas.left.toFixed(1)}, ` +
-                 `${where.canvas.top.toFixed(1)}); grid lines at least ` +
-                 `${least.toFixed(0)} bright, the interiors beside them at most ` +
-                 `${most.toFixed(0)}, the least difference ${margin.toFixed(0)} ` +
-                 '(of 255)');
+                 `(scale ${lines.scale.toFixed(3)}) at (${canvas.left.toFixed(1)}, ` +
+                 `${canvas.top.toFixed(1)}), room ${JSON.stringify(room)}; lines at ` +
+                 `least ${least.toFixed(0)} bright, the least over their ` +
+                 `interior ${margin.toFixed(0)} (of 255)`);
     assert.deepEqual(faint.slice(0, 5), [],
-                     `${faint.length} places where a grid line does not show`);
+                     `${faint.length} lines that do not show`);
     // The program's own pixels are untouched by the page's scaling.
     t.diagnostic(await page.expectPicture(`done-${width}x${height}`, 'done'));
   });
@@ -166,15 +125,25 @@ async function crispPixels(page, scale) {
     const board = document.getElementById('canvas');
     const program = read(board, board.width, board.height);
     const screen = read(image, image.width, image.height);
-    let differ = 0;
-    for (let y = 0; y < image.height; y++) {
-      for (let x = 0; x < image.width; x++) {
-        const s = (y * image.width + x) * 4;
-        const p = (Math.floor(y / n) * board.width + Math.floor(x / n)) * 4;
-        if (screen[s] !== program[p] || screen[s + 1] !== program[p + 1] ||
-            screen[s + 2] !== program[p + 2]) {
-          differ++;
+    // The browser may put the board a device pixel away from where the
+    // screenshot's clip, in CSS pixels, starts: the least unlike of the
+    // three places each way.
+    let differ = Infinity;
+    for (let oy = -1; oy <= 1; oy++) {
+      for (let ox = -1; ox <= 1; ox++) {
+        let unlike = 0;
+        for (let y = Math.max(0, -oy); y < image.height - Math.max(0, oy); y++) {
+          for (let x = Math.max(0, -ox); x < image.width - Math.max(0, ox); x++) {
+            const s = (y * image.width + x) * 4;
+            const p = (Math.floor((y + oy) / n) * board.width +
+                       Math.floor((x + ox) / n)) * 4;
+            if (screen[s] !== program[p] || screen[s + 1] !== program[p + 1] ||
+                screen[s + 2] !== program[p + 2]) {
+              unlike++;
+            }
+          }
         }
+        differ = Math.min(differ, unlike);
       }
     }
     return { width: image.width, height: image.height, differ };

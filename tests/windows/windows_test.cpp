@@ -17,8 +17,10 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 
 namespace ostrel::tests
 {
@@ -471,6 +473,12 @@ bool windows_lines(const std::string &text)
     return !text.empty() && text.back() == '\n';
 }
 
+// SDL.dll as SDL's own build installed it in the Windows build.
+std::string built_sdl()
+{
+    return contents(fs::path(OSTREL_WINDOWS_BUILD) / "sdl" / "bin" / "SDL.dll");
+}
+
 const std::vector<std::string> shipped = {"README.txt",
                                           "SDL.dll",
                                           "licenses",
@@ -483,10 +491,13 @@ TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
     UnpackedZip zip;
     EXPECT_EQ(files_in(zip.folder()), shipped)
         << "nothing of the Linux build (README.md, Debian's copyright file)";
+    EXPECT_TRUE(contents(fs::path(zip.folder()) / "SDL.dll") == built_sdl())
+        << "SDL.dll as SDL's build made it";
     const std::string readme = contents(fs::path(zip.folder()) / "README.txt");
     EXPECT_TRUE(windows_lines(readme)) << "README.txt in CR LF";
     for (const char *part :
-         {"\r\nInstall\r\n", "\r\nRun\r\n", "\r\nKeys\r\n", "\r\nRemove\r\n",
+         {"\r\nInstall\r\n", "\r\nRun\r\n", "\r\nOn a small screen\r\n",
+          "choose Move", "\r\nKeys\r\n", "\r\nRemove\r\n",
           "\r\nWhere errors go\r\n", "stderr.txt",
           "Error while opening the SDL window!", "All rights reserved.",
           "licenses\\SDL-LGPL-2.1.txt", "licenses\\SDL_gfx-zlib.txt"}) {
@@ -699,6 +710,8 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files_in(installed), files) << "what the ZIP holds, and the "
                                              "uninstaller";
+    EXPECT_TRUE(contents(installed / "SDL.dll") == built_sdl())
+        << "SDL.dll as SDL's build made it";
     EXPECT_TRUE(start_menu_entry()) << "a Start menu entry";
     const std::string entry = uninstall_entry();
     EXPECT_NE(entry.find("Ostrel"), std::string::npos)
@@ -792,80 +805,134 @@ long pixels_of(const Image &image, std::uint32_t rgb)
 // The icon's own dark grey, which no picture of NSIS's has.
 constexpr std::uint32_t icon_grey = 0x0a0a0a;
 
-// The installer's pages, gone through as a person does, pressing Return:
-// what each page's controls say, read from the installer, and the icon in
-// its pictures.
-const std::string setup_title = "Ostrel Setup";
-
+// The installer's and the uninstaller's pages, gone through as a person
+// does, pressing Return: what each page's controls say, read from the
+// program, and the icon in its pictures.
 struct Page {
     const char *name;
     const char *title;   // the page's heading
     const char *picture; // in the Windows build's icon/
+    bool inner;          // framed by the header, over the line at the bottom
 };
 
-const Page pages[] = {
-    {"welcome", "Welcome to Ostrel Setup", "installer-welcome.png"},
-    {"folder", "Choose Install Location", "installer-header.png"},
-    {"start_menu", "Choose Start Menu Folder", "installer-header.png"},
-    {"finish", "Completing Ostrel Setup", "installer-welcome.png"},
+// The line at the bottom of an inner page, as the dialog reader prints it.
+const std::string branding = "Static\t0\tOstrel " OSTREL_VERSION;
+
+// Whether one of the text's lines (CR LF or LF) is that line.
+bool has_line(const std::string &text, const std::string &line)
+{
+    std::istringstream lines(text);
+    for (std::string l; std::getline(lines, l);) {
+        if (!l.empty() && l.back() == '\r') {
+            l.pop_back();
+        }
+        if (l == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What no page says: the licence page's words, the placeholders of CPack
+// and the name of the installer's maker.
+const char *const not_said[] = {"License", "I &Agree", "CPack", "Nullsoft"};
+
+class Pages : public Installer
+{
+  protected:
+    // Waits for each page in turn in the window of that title, checks its
+    // picture and bottom line, and hands its controls to `check` before
+    // pressing Return, for as long as the program is `running`; then, that
+    // no page said what none may.
+    template <std::size_t n>
+    void go_through(
+        const std::string &title, const Page (&pages)[n],
+        const std::function<bool()> &running,
+        const std::function<void(const Page &, const std::string &)> &check)
+    {
+        std::optional<::Window> w;
+        EXPECT_TRUE(xdrive::wait_until(
+            [&] { return (w = x->find_window(title)).has_value(); },
+            window_timeout))
+            << "the window " << title;
+        std::string seen;
+        for (const Page &page : pages) {
+            std::string controls;
+            if (!w ||
+                !xdrive::wait_until(
+                    [&] {
+                        controls =
+                            dialog_controls(desktop_env(), title).value_or("");
+                        return controls.find(page.title) != std::string::npos ||
+                               !running();
+                    },
+                    board_timeout) ||
+                !running()) {
+                ADD_FAILURE() << "the " << page.name << " page of " << title
+                              << "; last seen: " << controls;
+                return;
+            }
+            seen += controls;
+            // Windows may stretch the picture to the page; its cells' grey
+            // comes out at least as often as in the picture itself.
+            const long grey =
+                pixels_of(xdrive::read_png(std::string(OSTREL_WINDOWS_BUILD) +
+                                           "/icon/" + page.picture),
+                          icon_grey);
+            EXPECT_GT(grey, 0) << page.picture << " holds the icon";
+            EXPECT_TRUE(xdrive::wait_until(
+                [&] { return pixels_of(x->capture(*w), icon_grey) >= grey; },
+                window_timeout))
+                << "the " << page.name << " page shows Ostrel's icon, "
+                << page.picture << ": " << pixels_of(x->capture(*w), icon_grey)
+                << " pixels of its grey, not " << grey;
+            if (page.inner) {
+                EXPECT_TRUE(has_line(controls, branding))
+                    << "the " << page.name << " page's bottom line names "
+                    << "Ostrel and its version: " << controls;
+            }
+            check(page, controls);
+            x->focus(*w);
+            x->press_key(XK_Return);
+        }
+        for (const char *placeholder : not_said) {
+            EXPECT_EQ(seen.find(placeholder), std::string::npos)
+                << "no page of " << title << " says " << placeholder << ": "
+                << seen;
+        }
+    }
 };
 
-TEST_F(Installer, PagesShowItsTermsAndPicturesNoLicenceAndTheFinishStartsIt)
+const Page setup_pages[] = {
+    {"welcome", "Welcome to Ostrel Setup", "installer-welcome.png", false},
+    {"folder", "Choose Install Location", "installer-header.png", true},
+    {"start_menu", "Choose Start Menu Folder", "installer-header.png", true},
+    {"finish", "Completing Ostrel Setup", "installer-welcome.png", false},
+};
+
+TEST_F(Pages,
+       OfTheInstallerShowItsTermsAndPicturesNoLicenceAndTheFinishStartsIt)
 {
     start(openbox);
     xdrive::Process install(xdrive::WinePrefix::command({windows_installer()}),
                             desktop_env());
-    std::optional<::Window> w;
-    ASSERT_TRUE(xdrive::wait_until(
-        [&] { return (w = x->find_window(setup_title)).has_value(); },
-        window_timeout))
-        << "the installer's window; it is " << install.describe_status();
-    std::string seen;
-    for (const Page &page : pages) {
-        std::string controls;
-        ASSERT_TRUE(xdrive::wait_until(
-            [&] {
-                controls =
-                    dialog_controls(desktop_env(), setup_title).value_or("");
-                return controls.find(page.title) != std::string::npos ||
-                       !install.running();
-            },
-            board_timeout))
-            << "the " << page.name << " page; last seen: " << controls;
-        ASSERT_TRUE(install.running()) << install.describe_status();
-        seen += controls;
-        // Windows may stretch the picture to the page; its cells' grey
-        // comes out at least as often as in the picture itself.
-        const long grey =
-            pixels_of(xdrive::read_png(std::string(OSTREL_WINDOWS_BUILD) +
-                                       "/icon/" + page.picture),
-                      icon_grey);
-        ASSERT_GT(grey, 0) << page.picture << " holds the icon";
-        EXPECT_TRUE(xdrive::wait_until(
-            [&] { return pixels_of(x->capture(*w), icon_grey) >= grey; },
-            window_timeout))
-            << "the " << page.name << " page shows Ostrel's icon, "
-            << page.picture << ": " << pixels_of(x->capture(*w), icon_grey)
-            << " pixels of its grey, not " << grey;
-        if (std::string(page.name) == "welcome") {
-            EXPECT_NE(controls.find("All rights reserved. No licence to copy, "
-                                    "change or distribute this program has "
-                                    "been granted yet."),
-                      std::string::npos)
-                << "the terms, before anything is installed: " << controls;
-        }
-        if (std::string(page.name) == "finish") {
-            EXPECT_NE(controls.find("Button\t1\t&Run Ostrel"),
-                      std::string::npos)
-                << "a ticked box to start Ostrel: " << controls;
-        }
-        x->focus(*w);
-        x->press_key(XK_Return);
-    }
-    for (const char *placeholder : {"License", "I &Agree", "CPack"}) {
-        EXPECT_EQ(seen.find(placeholder), std::string::npos)
-            << "no page says " << placeholder << ": " << seen;
-    }
+    go_through(
+        "Ostrel Setup", setup_pages, [&] { return install.running(); },
+        [](const Page &page, const std::string &controls) {
+            if (std::string(page.name) == "welcome") {
+                EXPECT_NE(controls.find("All rights reserved. No licence to "
+                                        "copy, change or distribute this "
+                                        "program has been granted yet."),
+                          std::string::npos)
+                    << "the terms, before anything is installed: " << controls;
+            }
+            if (std::string(page.name) == "finish") {
+                EXPECT_NE(controls.find("Button\t1\t&Run Ostrel"),
+                          std::string::npos)
+                    << "a ticked box to start Ostrel: " << controls;
+            }
+        });
+    ASSERT_FALSE(HasFailure());
 
     ASSERT_TRUE(install.wait_for_exit(exit_timeout)) << "Finish ends it";
     std::optional<::Window> started;
@@ -876,6 +943,35 @@ TEST_F(Installer, PagesShowItsTermsAndPicturesNoLicenceAndTheFinishStartsIt)
     EXPECT_TRUE(
         ok(wait_for_picture(*x, *started, prompt_picture(), window_timeout)))
         << "the installed program at its prompt";
+}
+
+// CPack's uninstaller has these pages alone: no welcome or finish page.
+const Page uninstall_pages[] = {
+    {"confirm", "Uninstall Ostrel", "installer-header.png", true},
+    {"done", "Uninstallation Complete", "installer-header.png", true},
+};
+
+TEST_F(Pages, OfTheUninstallerShowItsPictureAndNameAndItRemovesTheProgram)
+{
+    start(openbox);
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S"}));
+    const fs::path installed = prefix->drive_c_path(default_folder);
+    ASSERT_TRUE(fs::exists(installed / "Uninstall.exe")) << "installed";
+
+    xdrive::Process uninstall(
+        xdrive::WinePrefix::command({(installed / "Uninstall.exe").string()}),
+        desktop_env());
+    // The uninstaller goes on from a copy of itself, whose window this is,
+    // titled so by NSIS with a space after it.
+    const std::string title = "Ostrel Uninstall ";
+    go_through(
+        title, uninstall_pages,
+        [&] { return x->find_window(title).has_value(); },
+        [](const Page &, const std::string &) {});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(prefix->wait_idle(board_timeout)) << "the uninstaller ends";
+    EXPECT_FALSE(fs::exists(installed)) << "the program's folder is removed";
+    EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
 }
 
 } // namespace
