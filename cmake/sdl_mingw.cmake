@@ -8,7 +8,18 @@ include_guard(GLOBAL)
 include(ExternalProject)
 include(${CMAKE_CURRENT_LIST_DIR}/third_party.cmake)
 enable_language(C)
-ostrel_third_party_source(SDL include/SDL.h ostrel_sdl_dir)
+# SDL's timer shutdown made to wait for a call under way: the reason is in
+# the script.
+set(ostrel_sdl_patch ${CMAKE_CURRENT_LIST_DIR}/sdl_timer_kill_sync.cmake)
+ostrel_third_party_source(SDL include/SDL.h ostrel_sdl_dir
+                          PATCH ${ostrel_sdl_patch})
+file(STRINGS ${ostrel_sdl_dir}/src/timer/win32/SDL_systimer.c ostrel_sdl_synced
+     REGEX "TIME_KILL_SYNCHRONOUS")
+if(NOT ostrel_sdl_synced)
+  message(FATAL_ERROR "${ostrel_sdl_dir} is SDL without the change of "
+                      "${ostrel_sdl_patch}; give it as OSTREL_SDL_SOURCE, "
+                      "which is copied and changed")
+endif()
 set(prefix ${PROJECT_BINARY_DIR}/sdl)
 # Under a make of this build, SDL's make takes its jobs from the same limit
 # (make -j N, CMAKE_BUILD_PARALLEL_LEVEL); under another generator it runs
@@ -39,6 +50,9 @@ ExternalProject_Add(ostrel_sdl_build
   BUILD_BYPRODUCTS ${prefix}/bin/SDL.dll ${prefix}/lib/libSDL.dll.a
                    ${prefix}/lib/libSDLmain.a
   LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE LOG_OUTPUT_ON_FAILURE TRUE)
+# A build tree that built SDL before the patch changed builds it again.
+ExternalProject_Add_StepDependencies(ostrel_sdl_build configure
+                                     ${ostrel_sdl_patch})
 file(MAKE_DIRECTORY ${prefix}/include/SDL)
 
 # SDL.dll as a shared library CMake knows, so that the program's

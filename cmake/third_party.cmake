@@ -45,10 +45,17 @@ set(ostrel_SDL_GFX_pin
     SDL_gfx-2.0.27.tar.gz
     b79440d7d1a61e06afa72ebdddc3db34b115de27ee626cc8b84620884f9aa5a5)
 
-# ostrel_third_party_source(NAME MARKER OUT_DIR_VAR): sets OUT_DIR_VAR to the
-# unpacked source folder of NAME, SDL or SDL_GFX, which must hold the file
-# MARKER.
+# ostrel_third_party_source(NAME MARKER OUT_DIR_VAR [PATCH SCRIPT]): sets
+# OUT_DIR_VAR to the unpacked source folder of NAME, SDL or SDL_GFX, which
+# must hold the file MARKER; SCRIPT, a CMake script, is run in the folder
+# once it is unpacked (after the archive's checksum is checked). A folder
+# that FETCHCONTENT_SOURCE_DIR_<NAME> names is built in place, unpatched.
 function(ostrel_third_party_source name marker out_dir_var)
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "PATCH" "")
+  set(patch)
+  if(arg_PATCH)
+    set(patch PATCH_COMMAND ${CMAKE_COMMAND} -P ${arg_PATCH})
+  endif()
   if(NOT DEFINED ostrel_${name}_pin)
     message(FATAL_ERROR "ostrel_third_party_source: no library ${name}")
   endif()
@@ -72,17 +79,19 @@ function(ostrel_third_party_source name marker out_dir_var)
     # pin is a commit.
     FetchContent_Declare(${content}
       GIT_REPOSITORY ${repository}
-      GIT_TAG ${commit})
+      GIT_TAG ${commit}
+      ${patch})
   elseif(IS_DIRECTORY "${given}")
     # Copied into the build, as an archive is unpacked there;
     # FETCHCONTENT_SOURCE_DIR_<NAME> builds from the folder itself.
     get_filename_component(dir "${given}" ABSOLUTE)
-    FetchContent_Declare(${content} URL "${dir}")
+    FetchContent_Declare(${content} URL "${dir}" ${patch})
   elseif(EXISTS "${given}")
     get_filename_component(archive "${given}" ABSOLUTE)
     FetchContent_Declare(${content}
       URL "${archive}"
-      URL_HASH SHA256=${sha256})
+      URL_HASH SHA256=${sha256}
+      ${patch})
   else()
     message(FATAL_ERROR "${from}: no such archive or folder: ${given}")
   endif()

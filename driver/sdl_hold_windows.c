@@ -8,7 +8,8 @@
  * for as long as the file OSTREL_HOLD_FILE is there: the Windows
  * counterpart of the Linux tracer's holds, as a Windows program loads no
  * preloaded library. SDL's own calls of it, inside its waits, do not come
- * through here. */
+ * through here. The program's first SDL_WaitEvent, the prompt wait's once
+ * the prompt is drawn, writes "waiting" there. */
 
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include <string.h>
 
 typedef void(__cdecl *pump_function)(void);
+typedef int(__cdecl *wait_function)(void *);
 
 static long cells;
 
@@ -29,22 +31,27 @@ static void setting(const char *name, char *value, DWORD size)
     }
 }
 
-static void hold(long count)
+static void trace_line(const char *line)
 {
     char trace[MAX_PATH];
-    char hold_file[MAX_PATH];
     setting("OSTREL_TRACE", trace, sizeof trace);
-    setting("OSTREL_HOLD_FILE", hold_file, sizeof hold_file);
     const HANDLE out = CreateFileA(trace, FILE_APPEND_DATA, FILE_SHARE_READ,
                                    NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                    NULL);
     if (out != INVALID_HANDLE_VALUE) {
-        char line[64];
         DWORD written = 0;
-        snprintf(line, sizeof line, "held %ld\n", count);
         WriteFile(out, line, (DWORD)strlen(line), &written, NULL);
         CloseHandle(out);
     }
+}
+
+static void hold(long count)
+{
+    char hold_file[MAX_PATH];
+    setting("OSTREL_HOLD_FILE", hold_file, sizeof hold_file);
+    char line[64];
+    snprintf(line, sizeof line, "held %ld\n", count);
+    trace_line(line);
     while (hold_file[0] != '\0' &&
            GetFileAttributesA(hold_file) != INVALID_FILE_ATTRIBUTES) {
         Sleep(1);
@@ -64,4 +71,19 @@ __declspec(dllexport) void __cdecl SDL_PumpEvents(void)
     if (++cells == atol(at)) {
         hold(cells);
     }
+}
+
+__declspec(dllexport) int __cdecl SDL_WaitEvent(void *ev)
+{
+    static wait_function real;
+    static int waited;
+    if (real == NULL) {
+        real = (wait_function)(void (*)(void))GetProcAddress(
+            LoadLibraryA("SDL_real.dll"), "SDL_WaitEvent");
+    }
+    if (!waited) {
+        waited = 1;
+        trace_line("waiting\n");
+    }
+    return real(ev);
 }

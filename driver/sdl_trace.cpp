@@ -30,8 +30,9 @@
 // call goes on, until SIGUSR1: "main enter stall return CALL", "main return
 // stall return = 0". "beat" holds a call of the heartbeat's callback under
 // way, before the program's callback runs, from the finish wait's taking of
-// the quit request until the main thread's first SDL call after
-// SDL_RemoveTimer: "other enter beat", "other return beat = 0".
+// the quit request until the main thread waits on a semaphore (as it waits
+// for the heartbeat to stop) or makes an SDL call after SDL_RemoveTimer:
+// "other enter beat", "other return beat = 0".
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -260,6 +261,16 @@ void before_call(const char *call)
         record("return stall return = 0");
     }
     if (beat_held && timer_removed) {
+        beat_held = false;
+        sem_post(&beat_go);
+    }
+}
+
+// The main thread is about to sleep on a semaphore: a held call of the
+// heartbeat goes on.
+void before_wait()
+{
+    if (on_main_thread() && beat_held) {
         beat_held = false;
         sem_post(&beat_go);
     }
@@ -551,6 +562,17 @@ void SDL_SetEventFilter(SDL_EventFilter filter)
     if (d.outermost()) {
         record("return SetEventFilter %d", filter != nullptr ? 1 : 0);
     }
+}
+
+// Not recorded: SDL waits on semaphores of its own too.
+int SDL_SemWait(SDL_sem *sem)
+{
+    static auto real = next<int (*)(SDL_sem *)>("SDL_SemWait");
+    const Depth d;
+    if (d.outermost()) {
+        before_wait();
+    }
+    return real(sem);
 }
 
 void SDL_QuitSubSystem(Uint32 flags)

@@ -318,7 +318,16 @@ bool Trace::timer_thread_after_quit() const
         return c.entered("Quit");
     });
     return std::any_of(quit, all.end(), [](const Call &c) {
-        return c.thread == Call::Thread::other;
+        return c.thread == Call::Thread::other &&
+               !(c.returned("timer") && c.result == 0);
+    });
+}
+
+bool Trace::timer_stopped_itself() const
+{
+    return std::any_of(all.begin(), all.end(), [](const Call &c) {
+        return c.thread == Call::Thread::other && c.returned("timer") &&
+               c.result == 0;
     });
 }
 

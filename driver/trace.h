@@ -40,8 +40,8 @@ struct Call {
 // or until the driver ends the stall; stalled in the first SDL call after
 // Return until the driver ends the stall; or with a call of the heartbeat's
 // callback held under way as the program shuts down, from the finish wait's
-// taking of the quit request until the program's first SDL call after
-// removing the timer.
+// taking of the quit request until the program waits for the heartbeat to
+// stop (or makes an SDL call after removing the timer).
 struct Hold {
     enum class Point {
         after_flip,
@@ -138,8 +138,12 @@ struct Trace {
     long firings() const;
     bool quit_entered() const;
     // A record of SDL's timer thread (a call of the heartbeat, its peek or
-    // push) from SDL_Quit's beginning on.
+    // push) from SDL_Quit's beginning on, but for the heartbeat's return of
+    // 0: its last call, which has told the main thread it is ending, may
+    // be recorded as returned only after the main thread went on.
     bool timer_thread_after_quit() const;
+    // The heartbeat's callback returned 0: SDL calls it no more.
+    bool timer_stopped_itself() const;
 };
 
 Trace read_trace(const std::string &path);

@@ -80,13 +80,13 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
     env["WAYLAND_DISPLAY"] = std::nullopt;
     env["SDL_VIDEODRIVER"] = std::nullopt;
     env["SDL_STDIO_REDIRECT"] = std::nullopt;
-    if (hold_after_cell_) {
+    if (hold_after_cell_ || options.stand_in) {
         const fs::path folder(folder_);
         fs::rename(folder / "SDL.dll", folder / "SDL_real.dll");
         fs::copy_file(OSTREL_SDL_HOLD_DLL, folder / "SDL.dll");
         trace_ = std::make_unique<xdrive::TempFile>("hold-trace");
         hold_ = std::make_unique<xdrive::TempFile>("hold");
-        env["OSTREL_HOLD_CELL"] = std::to_string(*hold_after_cell_);
+        env["OSTREL_HOLD_CELL"] = std::to_string(hold_after_cell_.value_or(0));
         env["OSTREL_TRACE"] = xdrive::WinePrefix::windows_path(trace_->path());
         env["OSTREL_HOLD_FILE"] =
             xdrive::WinePrefix::windows_path(hold_->path());
@@ -241,12 +241,15 @@ void WindowsOstrel::resume()
 
 Step WindowsOstrel::wait_held()
 {
-    if (!trace_) {
+    if (!trace_ || !hold_after_cell_) {
         throw std::logic_error("a run started without a hold");
     }
     const std::string held = "held " + std::to_string(*hold_after_cell_) + "\n";
     const bool reached = xdrive::wait_until(
-        [&] { return !process_->running() || trace_->read() == held; },
+        [&] {
+            return !process_->running() ||
+                   trace_->read().find(held) != std::string::npos;
+        },
         board_timeout);
     if (!process_->running()) {
         return {"the program ended (" + process_->describe_status() +
@@ -256,6 +259,24 @@ Step WindowsOstrel::wait_held()
                     : "the program was not held after cell " +
                           std::to_string(*hold_after_cell_) +
                           "; its trace: \"" + trace_->read() + "\""};
+}
+
+Step WindowsOstrel::wait_prompt_wait()
+{
+    if (!trace_) {
+        throw std::logic_error("a run started without the stand-in");
+    }
+    const bool reached = xdrive::wait_until(
+        [&] {
+            return !process_->running() ||
+                   trace_->read().find("waiting\n") != std::string::npos;
+        },
+        window_timeout);
+    if (!process_->running()) {
+        return {"the program ended (" + process_->describe_status() +
+                ") before its prompt wait"};
+    }
+    return {reached ? "" : "the prompt wait did not begin"};
 }
 
 void WindowsOstrel::go_on()

@@ -62,6 +62,8 @@ struct WindowsOptions {
     // SDL.dll stand-in of sdl_hold_windows.c, with the real library beside
     // it as SDL_real.dll.
     std::optional<long> hold_after_cell;
+    // The stand-in without a hold, for wait_prompt_wait().
+    bool stand_in = false;
     // Started from a terminal whose Ctrl+C Wine gives the program as a
     // console's (CTRL_C_EVENT).
     bool from_terminal = false;
@@ -120,6 +122,10 @@ class WindowsOstrel
     void resume();
     // With options.hold_after_cell: the program holds there; and goes on.
     Step wait_held();
+    // With the stand-in: the program has drawn the prompt and its prompt
+    // wait has begun (its first SDL_WaitEvent), whether the window shows
+    // or not.
+    Step wait_prompt_wait();
     void go_on();
 
     // With options.from_terminal: what a person types there.

@@ -64,11 +64,16 @@ enum class Phase { prompt, pass, done };
 void Phase_begin(Phase phase);
 
 // A timer calling callback every ms milliseconds for as long as it asks to
-// be called again, until Timer_remove. The callback takes the interval and
-// the timer's user pointer, and returns the next interval.
+// be called again. The callback takes the interval and the timer's user
+// pointer, and returns the next interval, or 0 to be called no more.
 using Timer_callback = Uint32(SDLCALL *)(Uint32 ms, void *param);
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback);
-// Returns once no call of the callback is under way, nor will be.
+// Asked first by each call of the callback: whether Timer_remove waits for
+// the timer to stop. Once this has said yes, Timer_remove may return and
+// SDL shut down: the callback then returns 0 at once, touching nothing.
+bool Timer_ending();
+// Returns once the callback's last call has said it is ending (above), so
+// that no call is under way, nor will be.
 void Timer_remove(SDL_TimerID id);
 
 #endif

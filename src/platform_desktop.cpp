@@ -4,17 +4,15 @@
 #include "platform_desktop.h"
 #include "platform.h"
 
+#include <atomic>
 #include <cstdlib>
 
 namespace
 {
 
-// A one-shot timer's callback: says that SDL has come to call it.
-Uint32 SDLCALL Fence_pass(Uint32 /*ms*/, void *param)
-{
-    SDL_SemPost(static_cast<SDL_sem *>(param));
-    return 0;
-}
+// Set by Timer_remove while it waits for the heartbeat's last call, which
+// posts it; read on SDL's timer thread.
+std::atomic<SDL_sem *> last_call{nullptr};
 
 } // namespace
 
@@ -74,20 +72,47 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return SDL_AddTimer(ms, callback, nullptr);
 }
 
-// SDL_RemoveTimer leaves a call under way to run on, and SDL_Quit frees
-// the event queue's lock before it stops the timers (on Windows without
-// waiting for them, as timeKillEvent does not). SDL calls every timer's
-// callback on one thread, one after another: once a one-shot timer added
-// after the removal has been called, no call of the removed one is under
-// way or to come. What SDL's timer thread does after that call is SDL's
-// own and over in microseconds, long before SDL_Quit's video teardown ends
-// and its timers stop; stopping them here instead would race with it.
+bool Timer_ending()
+{
+    SDL_sem *waiting = last_call.load();
+    if (waiting == nullptr) {
+        return false;
+    }
+    SDL_SemPost(waiting);
+    return true;
+}
+
+// SDL_RemoveTimer leaves a call under way to run on, and SDL_Quit frees the
+// event queue, which the callback uses, before it stops the timers. So the
+// callback stops itself: the call that finds Timer_remove waiting returns 0
+// at once. After that call SDL's timer thread touches only SDL's own timer
+// records, which SDL_Quit frees only once the thread is stopped. SDL calls
+// every timer's callback on one thread, one call after another.
+// - Classic SDL 1.2.15 and 1.2.16 (src/timer/SDL_timer.c,
+//   SDL_ThreadedTimerCheck) calls the callback outside its timers' lock;
+//   given 0, it takes the lock and frees the timer's record, unless
+//   SDL_RemoveTimer has changed the list meanwhile (it then ends its round
+//   without looking at the record). SDL_TimerQuit destroys the lock after
+//   SDL_SYS_TimerQuit, which on Linux joins the timer thread
+//   (src/timer/unix/SDL_systimer.c) and on Windows kills the multimedia
+//   timer that calls it (src/timer/win32/SDL_systimer.c; the Windows build
+//   makes that wait for a call under way: cmake/sdl_timer_kill_sync.cmake).
+// - sdl12-compat 1.2.60 (src/SDL12_compat.c, AddTimerCallback12) reads its
+//   own record of the timer before the callback runs and hands the 0 on to
+//   SDL2, which calls it no more; SDL_RemoveTimer frees that record, then
+//   with no call left to read it. SDL2 2.26's SDL_Quit joins its timer
+//   thread (src/timer/SDL_timer.c, SDL_TimerQuit).
 void Timer_remove(SDL_TimerID id)
 {
-    SDL_RemoveTimer(id);
-    SDL_sem *passed = SDL_CreateSemaphore(0);
-    if (passed != nullptr && SDL_AddTimer(1, Fence_pass, passed) != nullptr) {
-        SDL_SemWait(passed);
+    if (id == nullptr) {
+        return;
     }
-    SDL_DestroySemaphore(passed);
+    SDL_sem *waiting = SDL_CreateSemaphore(0);
+    if (waiting != nullptr) {
+        last_call.store(waiting);
+        SDL_SemWait(waiting);
+        last_call.store(nullptr);
+    }
+    SDL_RemoveTimer(id);
+    SDL_DestroySemaphore(waiting);
 }

@@ -238,6 +238,12 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return beat_id;
 }
 
+// The callback runs on the main thread, between the program's own steps.
+bool Timer_ending()
+{
+    return false;
+}
+
 void Timer_remove(SDL_TimerID id)
 {
     if (id == beat_id && beat.running) {

@@ -51,39 +51,59 @@ TEST_F(EventQueue, OtherEventsDoNotHoldTheBeatBack)
     EXPECT_EQ(ev.type, SDL_USEREVENT) << "the beat follows it";
 }
 
-// The callback as SDL's timer thread calls it, counted, and whether a call
-// is under way.
-std::atomic<int> firings{0};
-std::atomic<int> running{0};
+// The beat the finish wait takes: a user event and nothing else.
+TEST_F(EventQueue, BeatIsOneEmptyUserEvent)
+{
+    timer(50, nullptr);
+    SDL_Event ev;
+    ASSERT_EQ(SDL_PollEvent(&ev), 1) << "one event is queued";
+    EXPECT_EQ(ev.type, SDL_USEREVENT);
+    EXPECT_EQ(ev.user.code, 0) << "the event carries no data";
+    EXPECT_EQ(ev.user.data1, nullptr);
+    EXPECT_EQ(ev.user.data2, nullptr);
+    EXPECT_EQ(SDL_PollEvent(&ev), 0) << "exactly one event is queued";
+}
+
+// The heartbeat as SDL's timer thread calls it, its calls counted as they
+// begin; it is called last, so that nothing of the test runs after a call
+// that has told Timer_remove it is ending.
+std::atomic<int> calls{0};
 Uint32 SDLCALL counted(Uint32 ms, void *param)
 {
-    running++;
-    const Uint32 next = timer(ms, param);
-    firings++;
-    running--;
-    return next;
+    calls++;
+    return timer(ms, param);
 }
 
-// SDL_Quit frees its queue's lock before it stops the timer thread, so no
-// call may be under way when the test ends.
-void remove_and_settle(SDL_TimerID id)
+// Another timer, which stops itself after five calls: SDL's timer thread
+// went on for at least that long.
+std::atomic<int> probe_calls{0};
+Uint32 SDLCALL probe(Uint32 ms, void * /*param*/)
 {
-    Timer_remove(id);
-    ASSERT_EQ(running, 0) << "no call of the callback is under way once the "
-                             "timer is removed";
+    return ++probe_calls < 5 ? ms : 0;
 }
 
-TEST_F(EventQueue, SdlTimerLeavesOneBeatUnreadHoweverLongNobodyReads)
+TEST_F(EventQueue, UnderSdlsTimerItFiresUntilRemovedAndThenNeverAgain)
 {
-    firings = 0;
-    const SDL_TimerID id = SDL_AddTimer(10, counted, nullptr);
+    calls = 0;
+    const SDL_TimerID id = Timer_add(10, counted);
     ASSERT_NE(id, nullptr) << SDL_GetError();
-    const bool fired = xdrive::wait_until([] { return firings >= 20; },
+    const bool fired = xdrive::wait_until([] { return calls >= 20; },
                                           std::chrono::seconds(10));
-    ASSERT_NO_FATAL_FAILURE(remove_and_settle(id));
-    ASSERT_TRUE(fired) << "the timer fires again and again";
+    Timer_remove(id);
+    ASSERT_TRUE(fired) << "SDL calls it again and again";
+    const int removed_at = calls;
+
+    probe_calls = 0;
+    ASSERT_NE(SDL_AddTimer(10, probe, nullptr), nullptr) << SDL_GetError();
+    EXPECT_TRUE(xdrive::wait_until([] { return probe_calls >= 5; },
+                                   std::chrono::seconds(10)))
+        << "SDL's timer thread goes on";
+    EXPECT_EQ(calls, removed_at)
+        << "no call of the heartbeat once Timer_remove has returned, while "
+           "SDL called another timer "
+        << probe_calls << " times";
     EXPECT_EQ(drain(SDL_USEREVENT), 1)
-        << firings << " firings with nothing read leave one beat queued";
+        << removed_at << " calls with nothing read leave one beat queued";
 }
 
 // Whether a thread of this process sleeps in the kernel, as one blocked in
@@ -100,76 +120,36 @@ bool sleeping(long tid)
 
 // A call of the heartbeat held under way: the first one waits, as on a
 // loaded machine, until the main thread has begun removing the timer and
-// sleeps in it; then it goes on.
+// sleeps in it; then the heartbeat runs.
 const long main_tid = syscall(SYS_gettid);
-std::atomic<bool> held_entered{false};
+std::atomic<int> held_calls{0};
 std::atomic<bool> removing{false};
-std::atomic<bool> held_returned{false};
+std::atomic<bool> held_went_on{false};
 Uint32 SDLCALL held(Uint32 ms, void *param)
 {
-    if (!held_entered.exchange(true)) {
+    if (held_calls++ == 0) {
         xdrive::wait_until([] { return removing && sleeping(main_tid); },
                            std::chrono::seconds(10));
-        const Uint32 next = timer(ms, param);
-        held_returned = true;
-        return next;
+        held_went_on = true;
     }
     return timer(ms, param);
 }
 
-TEST_F(EventQueue, TimerRemoveReturnsOnlyOnceACallUnderWayHasEnded)
+TEST_F(EventQueue, TimerRemoveWaitsForACallUnderWayWhichIsTheLast)
 {
     const SDL_TimerID id = Timer_add(10, held);
     ASSERT_NE(id, nullptr) << SDL_GetError();
-    ASSERT_TRUE(xdrive::wait_until([] { return held_entered.load(); },
+    ASSERT_TRUE(xdrive::wait_until([] { return held_calls > 0; },
                                    std::chrono::seconds(10)))
         << "the timer calls the callback";
     removing = true;
     Timer_remove(id);
-    EXPECT_TRUE(held_returned)
-        << "the call under way as the timer was removed has returned";
-    EXPECT_EQ(drain(SDL_USEREVENT), 1) << "its beat is queued before SDL goes";
-}
-
-class HeartbeatInterval : public EventQueue,
-                          public testing::WithParamInterface<Uint32>
-{
-};
-
-TEST_P(HeartbeatInterval, KeepsItsIntervalAndQueuesOneEmptyUserEvent)
-{
-    const Uint32 ms = GetParam();
-    EXPECT_EQ(timer(ms, nullptr), ms) << "the next interval stays the same";
-
-    SDL_Event ev;
-    ASSERT_EQ(SDL_PollEvent(&ev), 1) << "one event is queued";
-    EXPECT_EQ(ev.type, SDL_USEREVENT);
-    EXPECT_EQ(ev.user.code, 0) << "the event carries no data";
-    EXPECT_EQ(ev.user.data1, nullptr);
-    EXPECT_EQ(ev.user.data2, nullptr);
-    EXPECT_EQ(SDL_PollEvent(&ev), 0) << "exactly one event is queued";
-}
-
-INSTANTIATE_TEST_SUITE_P(Intervals, HeartbeatInterval,
-                         testing::Values(50U, 1U, 1000U));
-
-TEST_F(EventQueue, SdlTimerWithTheCallbackKeepsFiring)
-{
-    const SDL_TimerID id = SDL_AddTimer(50, counted, nullptr);
-    ASSERT_NE(id, nullptr) << SDL_GetError();
-    int beats = 0;
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (beats < 3 && std::chrono::steady_clock::now() < deadline) {
-        SDL_Event ev;
-        if (SDL_PollEvent(&ev) != 0) {
-            beats += ev.type == SDL_USEREVENT ? 1 : 0;
-        } else {
-            SDL_Delay(5);
-        }
-    }
-    ASSERT_NO_FATAL_FAILURE(remove_and_settle(id));
-    EXPECT_EQ(beats, 3) << "the timer fires again after each event";
+    EXPECT_TRUE(held_went_on)
+        << "Timer_remove returns only after the call under way went on";
+    EXPECT_EQ(held_calls, 1) << "that call was the last";
+    EXPECT_EQ(drain(SDL_USEREVENT), 0)
+        << "the call that finds the timer being removed queues nothing, as "
+           "SDL may be shutting down";
 }
 
 } // namespace

@@ -103,8 +103,7 @@ void expect_run_order(const Calls &c)
     ASSERT_NE(it, c.end()) << "the finish wait ends on the quit request";
     const Calls after(it + 1, c.end());
     ASSERT_GE(after.size(), 2U) << "then the timer and SDL go";
-    EXPECT_TRUE(after.front().returned("RemoveTimer") &&
-                after.front().result == 1)
+    EXPECT_TRUE(after.front().returned("RemoveTimer"))
         << "the heartbeat is removed first: " << after.front().text();
     EXPECT_TRUE(after.back().entered("Quit"))
         << "SDL is shut down last: " << after.back().text();
@@ -182,6 +181,8 @@ TEST_P(Traced, RunFollowsItsFixedOrderAndTheHeartbeatIsDrained)
                      [](const Call &e) { return e.returned("AddTimer"); });
     EXPECT_LT(timer, first_push)
         << "no heartbeat before Return and the progress line";
+    EXPECT_TRUE(trace.timer_stopped_itself())
+        << "the heartbeat's last call asked SDL to call it no more";
     EXPECT_FALSE(trace.timer_thread_after_quit())
         << "no call of the heartbeat is under way once SDL begins to shut "
            "down";

@@ -14,6 +14,7 @@
 #include "xdrive/wine.h"
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -245,6 +246,66 @@ TEST_P(Ignored, IsTakenAndDroppedAndTheRunGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
+
+// A window manager that maps the window only after the program has drawn
+// the prompt and begun its wait (twm, stopped until then): the prompt shows
+// once the window is mapped. SDL's windib driver draws into its own DIB and
+// puts it on the window itself at WM_PAINT (SDL_sysevents.c); the exposure
+// it reports too (WM_ERASEBKGND) has the program flip the same picture
+// again. Either shows the prompt, so the case fails only when the prompt
+// was not drawn, or the window not put on the screen once mapped.
+TEST(PromptBeforeMapped, ShowsOnceTheWindowIsMapped)
+{
+    xdrive::XServer x(server_options());
+    xdrive::WindowManager twm(x, "twm");
+    const xdrive::WinePrefix prefix(wine_prefix_made());
+    UnpackedZip zip;
+    twm.process().signal(SIGSTOP);
+    ASSERT_TRUE(xdrive::wait_until([&] { return twm.process().stopped(); },
+                                   window_timeout));
+    WindowsOptions options;
+    options.stand_in = true;
+    WindowsOstrel ostrel(x, prefix, zip.exe(), options);
+    ASSERT_TRUE(ok(ostrel.wait_prompt_wait()));
+    EXPECT_FALSE(x.find_window("Ostrel"))
+        << "the window is not mapped while the window manager is stopped";
+    twm.process().signal(SIGCONT);
+    EXPECT_TRUE(ok(ostrel.reach_prompt()))
+        << "the prompt, drawn before, once the window is mapped";
+    ASSERT_TRUE(ok(ostrel.finish_board()));
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+}
+
+// A close given after Return while the program took no messages in (a
+// loaded machine): Windows hands the close, a posted message, out before
+// Return, its input; the prompt keeps it for the done line.
+class CloseAfterReturnWhileStopped : public testing::TestWithParam<Desktop>,
+                                     protected WineFixture
+{
+};
+
+TEST_P(CloseAfterReturnWhileStopped, IsActedOnAtTheDoneLine)
+{
+    start(GetParam());
+    UnpackedZip zip;
+    WindowsOstrel ostrel(*x, *prefix, zip.exe());
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    x->focus(ostrel.window());
+    ASSERT_TRUE(ok(ostrel.settle(prompt_picture())))
+        << "what focusing the window queues is taken first";
+    ASSERT_TRUE(ok(ostrel.stop()));
+    ostrel.press(XK_Return);
+    ostrel.keep_picture();
+    ostrel.request_close();
+    ostrel.resume();
+    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
+        << "the close given after Return ends the run";
+    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
+        << "at the done line: the window's last picture is the whole board";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, CloseAfterReturnWhileStopped,
+                         testing::Values(desktops[0], openbox), ByName());
 
 // Held in the pass by the SDL.dll stand-in, after the middle cell of the
 // second row, and given the close request there: it waits unread until
@@ -487,6 +548,12 @@ const NoWindow no_windows[] = {
      true,
      {{"SDL_VIDEODRIVER", "none"}},
      false,
+     true,
+     false},
+    {"no_such_video_driver_in_a_console",
+     false,
+     {{"SDL_VIDEODRIVER", "nosuch"}},
+     true,
      true,
      false},
 };

@@ -1,0 +1,137 @@
+// Counts how often the Windows program's shutdown goes wrong under Wine:
+// each run goes through the prompt, Return, the done line and a close, as a
+// user's does, and ends either cleanly (status 0, nothing written) or not
+// (a crash, another status, output, or no end at all). The shutdown's race
+// with SDL's timer thread shows only now and then, and more often on a
+// loaded machine: run it beside busy loops on every core
+// (scripts/bench-windows does).
+//
+//   ostrel-bench-windows [--runs N] [--exe PATH]
+//
+// --exe runs another build's ostrel.exe (an unpacked ZIP) in place of the
+// ZIP of the Windows build this one was configured with.
+
+#include "driver/windows_program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+using namespace ostrel::driver;
+
+// What one run came to: "clean", or what went wrong.
+std::string run_once(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
+                     const std::string &exe)
+{
+    WindowsOstrel ostrel(x, prefix, exe);
+    if (const Step s = ostrel.reach_prompt(); !s) {
+        return "no prompt: " + s.why;
+    }
+    if (const Step s = ostrel.finish_board(); !s) {
+        return "no done line: " + s.why;
+    }
+    ostrel.request_close();
+    if (!ostrel.process().wait_for_exit(exit_timeout)) {
+        return "no end after the close";
+    }
+    if (ostrel.process().exit_code() != 0) {
+        return "ended with " + ostrel.process().describe_status();
+    }
+    if (!ostrel.process().err().empty()) {
+        return "wrote on standard error";
+    }
+    return "clean";
+}
+
+// Wine answers a crash with its debugger, which shows a dialog and waits
+// for the user; told not to, it prints the crash and ends the program.
+// Run on the display the runs use: the prefix's first program starts Wine's
+// desktop process, which keeps the display it was given.
+void crash_dialog_off(const xdrive::WinePrefix &prefix,
+                      const xdrive::XServer &x)
+{
+    xdrive::EnvChanges env = prefix.env();
+    env["DISPLAY"] = x.name();
+    xdrive::Process reg(
+        xdrive::WinePrefix::command(
+            {"reg", "add", "HKCU\\Software\\Wine\\WineDbg", "/v",
+             "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"}),
+        env);
+    if (!reg.wait_for_exit(exit_timeout) || reg.exit_code() != 0) {
+        throw std::runtime_error("cannot turn Wine's crash dialog off: " +
+                                 reg.err());
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    long runs = 300;
+    std::string exe;
+    for (int k = 1; k < argc; k++) {
+        if (std::strcmp(argv[k], "--runs") == 0 && k + 1 < argc) {
+            runs = std::strtol(argv[++k], nullptr, 10);
+        } else if (std::strcmp(argv[k], "--exe") == 0 && k + 1 < argc) {
+            exe = argv[++k];
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--exe PATH]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    try {
+        // A folder of this run's own: SDL's shim writes its files beside
+        // the .exe.
+        std::unique_ptr<UnpackedZip> zip;
+        std::string copy;
+        if (exe.empty()) {
+            zip = std::make_unique<UnpackedZip>();
+            exe = zip->exe();
+        } else {
+            copy = xdrive::make_temp_dir("bench-windows");
+            const std::filesystem::path from(exe);
+            std::filesystem::copy(from.parent_path(), copy,
+                                  std::filesystem::copy_options::recursive);
+            exe = copy + "/" + from.filename().string();
+        }
+        if (!std::filesystem::exists(wine_prefix_made() + "/system.reg")) {
+            xdrive::WinePrefix::create(wine_prefix_made(),
+                                       std::chrono::minutes(3));
+        }
+        xdrive::XServer x(server_options());
+        const xdrive::WinePrefix prefix(wine_prefix_made());
+        crash_dialog_off(prefix, x);
+        std::map<std::string, long> outcomes;
+        const auto start = std::chrono::steady_clock::now();
+        for (long k = 0; k < runs; k++) {
+            const std::string outcome = run_once(x, prefix, exe);
+            if (outcome != "clean") {
+                std::printf("run %ld: %s\n", k + 1, outcome.c_str());
+                std::fflush(stdout);
+            }
+            outcomes[outcome]++;
+        }
+        const double seconds = std::chrono::duration<double>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count();
+        std::printf("%ld runs in %.0f s, %ld clean, %ld not\n", runs, seconds,
+                    outcomes["clean"], runs - outcomes["clean"]);
+        if (!copy.empty()) {
+            std::filesystem::remove_all(copy);
+        }
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
