@@ -27,7 +27,8 @@ for wanted in cmake g++ pkg-config libsdl1.2-dev libsdl-gfx1.2-dev xvfb \
 done
 for unwanted in libgtest-dev valgrind clang clang-tidy cppcheck clang-format \
                 desktop-file-utils groff-base libsdl1.2-compat appstream \
-                lintian rpm rpmlint emscripten chromium; do
+                lintian rpm rpmlint emscripten chromium qemu-user-static \
+                crossbuild-essential-arm64 crossbuild-essential-armhf; do
     if grep -qw -- "$unwanted" <<<"$installed"; then
         echo "installed for the headless run, which does not need it: $unwanted"
         failed=1
