@@ -60,23 +60,8 @@ endif()
 
 set(root "${WORK}/root")
 run("unpacking" dpkg-deb -x "${package}" "${root}")
-file(GLOB_RECURSE files RELATIVE "${root}" "${root}/*")
-list(SORT files)
-set(expected usr/bin/ostrel usr/share/applications/ostrel.desktop
-  usr/share/doc/ostrel/README.md usr/share/doc/ostrel/changelog.gz
-  usr/share/doc/ostrel/copyright)
-if(RENDERED)
-  foreach(size 128 16 22 24 256 32 48 64)
-    list(APPEND expected
-      usr/share/icons/hicolor/${size}x${size}/apps/ostrel.png)
-  endforeach()
-endif()
-list(APPEND expected usr/share/icons/hicolor/scalable/apps/ostrel.svg
-  usr/share/man/man1/ostrel.1.gz usr/share/metainfo/${APP_ID}.metainfo.xml)
-list(SORT expected)
-if(NOT files STREQUAL expected)
-  message(FATAL_ERROR "the package holds\n  ${files}\nnot\n  ${expected}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/packaged_files.cmake)
+ostrel_expect_packaged_files("${root}" "${APP_ID}" "${RENDERED}")
 
 # hardening-check knows x86's marks only: its stack clash and control-flow
 # lines are looked at here in the build's flags and the program's code.

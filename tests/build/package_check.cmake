@@ -105,24 +105,8 @@ else()
   run("unpacking" sh -c "rpm2cpio '${package}' | (cd '${root}' && cpio -idm --quiet)")
 endif()
 
-# The files, as the install check knows them, under /usr.
-file(GLOB_RECURSE files RELATIVE "${root}" "${root}/*")
-list(SORT files)
-set(expected usr/bin/ostrel usr/share/applications/ostrel.desktop
-  usr/share/doc/ostrel/README.md usr/share/doc/ostrel/changelog.gz
-  usr/share/doc/ostrel/copyright)
-if(RENDERED)
-  foreach(size 128 16 22 24 256 32 48 64)
-    list(APPEND expected
-      usr/share/icons/hicolor/${size}x${size}/apps/ostrel.png)
-  endforeach()
-endif()
-list(APPEND expected usr/share/icons/hicolor/scalable/apps/ostrel.svg
-  usr/share/man/man1/ostrel.1.gz usr/share/metainfo/${APP_ID}.metainfo.xml)
-list(SORT expected)
-if(NOT files STREQUAL expected)
-  message(FATAL_ERROR "the package holds\n  ${files}\nnot\n  ${expected}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/packaged_files.cmake)
+ostrel_expect_packaged_files("${root}" "${APP_ID}" "${RENDERED}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/error_path.cmake)
 ostrel_expect_error_path("${root}/usr/bin/ostrel")

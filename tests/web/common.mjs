@@ -58,6 +58,26 @@ export function afterFlip(log, n) {
 
 export const squaresize = Number(process.env.OSTREL_SQUARESIZE ?? 40);
 
+// A screenshot of the viewport's clip as the screen shows it, decoded in
+// the page as window.screenshot: its width, height and RGBA bytes.
+export async function screenshotIntoPage(page, clip) {
+  const shot = await page.page.screenshot({
+    encoding: 'base64', clip, captureBeyondViewport: false,
+  });
+  await page.page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const copy = document.createElement('canvas');
+    copy.width = image.width;
+    copy.height = image.height;
+    const g = copy.getContext('2d');
+    g.drawImage(image, 0, 0);
+    window.screenshot = { width: copy.width, height: copy.height,
+                          data: g.getImageData(0, 0, copy.width, copy.height).data };
+  }, shot);
+}
+
 // The lines of the finished board as a screenshot of the viewport shows
 // them, each against the interior of its cell (brightness: the mean of red,
 // green and blue, of 255). Grid lines, each of the 2 x (squarecount + 1)
@@ -79,19 +99,10 @@ export async function boardLines(page) {
                  y: Math.max(0, Math.floor(board.y) - 2) };
   clip.width = Math.ceil(board.x + board.width) + 2 - clip.x;
   clip.height = Math.ceil(board.y + board.height) + 2 - clip.y;
-  const shot = await page.page.screenshot({
-    encoding: 'base64', clip, captureBeyondViewport: false,
-  });
-  return page.page.evaluate(async (data, count, size, from) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${data}`;
-    await image.decode();
-    const copy = document.createElement('canvas');
-    copy.width = image.width;
-    copy.height = image.height;
-    const g = copy.getContext('2d');
-    g.drawImage(image, 0, 0);
-    const d = g.getImageData(0, 0, copy.width, copy.height).data;
+  await screenshotIntoPage(page, clip);
+  return page.page.evaluate(async (count, size, from) => {
+    const copy = window.screenshot;
+    const d = copy.data;
     const at = (x, y) => {
       const i = (y * copy.width + x) * 4;
       return (d[i] + d[i + 1] + d[i + 2]) / 3;
@@ -190,7 +201,7 @@ export async function boardLines(page) {
       }
     }
     return { scale, found };
-  }, shot, squarecount, squaresize, clip);
+  }, squarecount, squaresize, clip);
 }
 
 // The least of the lines' brightnesses and of their differences from the

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  cells, controls, flips, openPage, pushed, SDL, startPass, taken, words,
+  cells, controls, flips, openPage, pushed, screenshotIntoPage, SDL, startPass,
+  taken, words,
 } from './common.mjs';
 
 // Until the page's own 50 ms clock has ticked n more times.
@@ -86,26 +87,16 @@ test('the prompt stands on black on the screen, as in a new window on ' +
     return { x: r.x, y: r.y };
   });
   // A corner of the canvas the prompt leaves alone, as the browser shows it.
-  const shot = await page.page.screenshot({
-    clip: { x: box.x + 20, y: box.y + 20, width: 100, height: 100 },
-    encoding: 'base64',
-  });
-  const colours = await page.page.evaluate(async (data) => {
-    const shown = new Image();
-    shown.src = `data:image/png;base64,${data}`;
-    await shown.decode();
-    const copy = document.createElement('canvas');
-    copy.width = shown.width;
-    copy.height = shown.height;
-    const g = copy.getContext('2d');
-    g.drawImage(shown, 0, 0);
-    const d = g.getImageData(0, 0, copy.width, copy.height).data;
+  await screenshotIntoPage(
+    page, { x: box.x + 20, y: box.y + 20, width: 100, height: 100 });
+  const colours = await page.page.evaluate(() => {
+    const d = window.screenshot.data;
     const seen = new Set();
     for (let i = 0; i < d.length; i += 4) {
       seen.add(`rgb(${d[i]}, ${d[i + 1]}, ${d[i + 2]})`);
     }
     return [...seen];
-  }, shot);
+  });
   assert.deepEqual(colours, ['rgb(0, 0, 0)']);
 });
 

@@ -1,0 +1,22 @@
+# ostrel_expect_packaged_files(ROOT APP_ID RENDERED): the unpacked package
+# at ROOT holds exactly the files the install check knows, under /usr: the
+# PNG icons only when the build made them (RENDERED).
+function(ostrel_expect_packaged_files root app_id rendered)
+  file(GLOB_RECURSE files RELATIVE "${root}" "${root}/*")
+  list(SORT files)
+  set(expected usr/bin/ostrel usr/share/applications/ostrel.desktop
+    usr/share/doc/ostrel/README.md usr/share/doc/ostrel/changelog.gz
+    usr/share/doc/ostrel/copyright)
+  if(rendered)
+    foreach(size 128 16 22 24 256 32 48 64)
+      list(APPEND expected
+        usr/share/icons/hicolor/${size}x${size}/apps/ostrel.png)
+    endforeach()
+  endif()
+  list(APPEND expected usr/share/icons/hicolor/scalable/apps/ostrel.svg
+    usr/share/man/man1/ostrel.1.gz usr/share/metainfo/${app_id}.metainfo.xml)
+  list(SORT expected)
+  if(NOT files STREQUAL expected)
+    message(FATAL_ERROR "the package holds\n  ${files}\nnot\n  ${expected}")
+  endif()
+endfunction()
