@@ -6,11 +6,15 @@
 // loaded machine: run it beside busy loops on every core
 // (scripts/bench-windows does).
 //
-//   ostrel-bench-windows [--runs N] [--exe PATH]
+//   ostrel-bench-windows [--runs N] [--stopped] [--exe PATH]
 //
+// --stopped gives Return and the close while the program is stopped
+// (SIGSTOP, as Wine runs it as a Unix process), the close after Return, and
+// then lets it go on: the close, handed out first, waits for the done line.
 // --exe runs another build's ostrel.exe (an unpacked ZIP) in place of the
 // ZIP of the Windows build this one was configured with.
 
+#include "driver/screen.h"
 #include "driver/windows_program.h"
 
 #include <chrono>
@@ -30,24 +34,39 @@ using namespace ostrel::driver;
 
 // What one run came to: "clean", or what went wrong.
 std::string run_once(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
-                     const std::string &exe)
+                     const std::string &exe, bool stopped)
 {
     WindowsOstrel ostrel(x, prefix, exe);
     if (const Step s = ostrel.reach_prompt(); !s) {
         return "no prompt: " + s.why;
     }
-    if (const Step s = ostrel.finish_board(); !s) {
-        return "no done line: " + s.why;
+    if (stopped) {
+        x.focus(ostrel.window());
+        if (const Step s = ostrel.settle(prompt_picture()); !s) {
+            return "not settled at the prompt: " + s.why;
+        }
+        if (const Step s = ostrel.stop(); !s) {
+            return "not stopped: " + s.why;
+        }
+        ostrel.press(XK_Return);
+        ostrel.keep_picture();
+        ostrel.request_close();
+        ostrel.resume();
+    } else {
+        if (const Step s = ostrel.finish_board(); !s) {
+            return "no done line: " + s.why;
+        }
+        ostrel.request_close();
     }
-    ostrel.request_close();
     if (!ostrel.process().wait_for_exit(exit_timeout)) {
         return "no end after the close";
     }
     if (ostrel.process().exit_code() != 0) {
-        return "ended with " + ostrel.process().describe_status();
+        return "ended with " + ostrel.process().describe_status() + ":\n" +
+               ostrel.process().err();
     }
     if (!ostrel.process().err().empty()) {
-        return "wrote on standard error";
+        return "wrote on standard error:\n" + ostrel.process().err();
     }
     return "clean";
 }
@@ -78,13 +97,17 @@ int main(int argc, char *argv[])
 {
     long runs = 300;
     std::string exe;
+    bool stopped = false;
     for (int k = 1; k < argc; k++) {
         if (std::strcmp(argv[k], "--runs") == 0 && k + 1 < argc) {
             runs = std::strtol(argv[++k], nullptr, 10);
+        } else if (std::strcmp(argv[k], "--stopped") == 0) {
+            stopped = true;
         } else if (std::strcmp(argv[k], "--exe") == 0 && k + 1 < argc) {
             exe = argv[++k];
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--exe PATH]\n",
+            std::fprintf(stderr,
+                         "usage: %s [--runs N] [--stopped] [--exe PATH]\n",
                          argv[0]);
             return 2;
         }
@@ -114,7 +137,7 @@ int main(int argc, char *argv[])
         std::map<std::string, long> outcomes;
         const auto start = std::chrono::steady_clock::now();
         for (long k = 0; k < runs; k++) {
-            const std::string outcome = run_once(x, prefix, exe);
+            const std::string outcome = run_once(x, prefix, exe, stopped);
             if (outcome != "clean") {
                 std::printf("run %ld: %s\n", k + 1, outcome.c_str());
                 std::fflush(stdout);

@@ -13,11 +13,23 @@ namespace xdrive
 namespace
 {
 
+// Nor does Wine load the drivers of game controllers and USB devices
+// (winebus.sys, wineusb.sys), which no program here uses: Wine 8.0's device
+// service crashes now and then as it starts them on a loaded machine. It
+// loads a driver on its service control thread (programs/winedevice/
+// device.c, device_handler) while its main thread, which has told
+// services.exe that it runs, may not yet have made the plug-and-play
+// manager (dlls/ntoskrnl.exe/ntoskrnl.c, wine_ntoskrnl_main_loop); for a
+// driver with a device on the root bus, as wineboot installs for these two
+// (programs/wineboot/wineboot.c, install_root_pnp_devices), the device is
+// then made for a null driver object (dlls/ntoskrnl.exe/pnp.c,
+// wine_enumerate_root_devices). Wine's services inherit the standard error
+// of the prefix's first program, where the crash showed as its output.
 EnvChanges quiet_env(const std::string &prefix)
 {
     return {{"WINEPREFIX", prefix},
             {"WINEDEBUG", "-all"},
-            {"WINEDLLOVERRIDES", "mscoree,mshtml="},
+            {"WINEDLLOVERRIDES", "mscoree,mshtml=;winebus.sys,wineusb.sys="},
             {"WINEARCH", std::nullopt}};
 }
 

@@ -12,8 +12,9 @@ namespace xdrive
 
 // A Wine prefix of the caller's own, so that the Windows programs it runs
 // share nothing with another caller's: their own wineserver, desktop
-// process and registry. Wine is quiet there (no debug output) and asks
-// nothing (no dialogs offering the .NET and Gecko runtimes).
+// process and registry. Wine is quiet there (no debug output), asks
+// nothing (no dialogs offering the .NET and Gecko runtimes) and starts no
+// drivers of game controllers or USB devices.
 class WinePrefix
 {
   public:
