@@ -93,11 +93,19 @@ WinePrefix::WinePrefix(const std::string &made)
     }
 }
 
+// Wine finds a prefix's server by the folder's device and inode
+// (/tmp/.wine-UID/server-DEV-INODE): a prefix made while the server of one
+// just removed is still ending can get its inode, and its programs then
+// join that dying server and die with it (killed, or "wine client error:
+// sendmsg: Socket operation on non-socket"). So the server has ended, as
+// --wait says, before the folder goes.
 WinePrefix::~WinePrefix()
 {
     try {
         Process kill({"wineserver", "--kill"}, quiet_env(path_));
         kill.wait_for_exit(std::chrono::seconds(10));
+        Process ended({"wineserver", "--wait"}, quiet_env(path_));
+        ended.wait_for_exit(std::chrono::seconds(10));
         fs::remove_all(path_);
     } catch (const std::exception &) {
         // Left behind in the temporary folder; nothing else to do here.
