@@ -12,14 +12,7 @@ cmake_minimum_required(VERSION 3.18)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out WORKING_DIRECTORY "${WORK}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/package_common.cmake)
 
 run("cpack -G DEB" cpack -G DEB --config "${BUILD}/CPackConfig.cmake"
     -B "${WORK}")
@@ -60,7 +53,6 @@ endif()
 
 set(root "${WORK}/root")
 run("unpacking" dpkg-deb -x "${package}" "${root}")
-include(${CMAKE_CURRENT_LIST_DIR}/packaged_files.cmake)
 ostrel_expect_packaged_files("${root}" "${APP_ID}" "${RENDERED}")
 
 # hardening-check knows x86's marks only: its stack clash and control-flow

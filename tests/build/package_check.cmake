@@ -11,14 +11,7 @@ cmake_minimum_required(VERSION 3.18)
 file(REMOVE_RECURSE "${WORK}")
 set(build "${WORK}/build")
 
-function(run what)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
-                  ERROR_VARIABLE out WORKING_DIRECTORY "${WORK}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/package_common.cmake)
 
 file(MAKE_DIRECTORY "${WORK}")
 run("configuring" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${build}"
@@ -105,7 +98,6 @@ else()
   run("unpacking" sh -c "rpm2cpio '${package}' | (cd '${root}' && cpio -idm --quiet)")
 endif()
 
-include(${CMAKE_CURRENT_LIST_DIR}/packaged_files.cmake)
 ostrel_expect_packaged_files("${root}" "${APP_ID}" "${RENDERED}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/error_path.cmake)

@@ -1,3 +1,16 @@
+# What the package checks share (package_check.cmake, cross_package_check.cmake).
+
+# run(WHAT COMMAND...): runs the command in WORK, with its output in out;
+# fails the check, saying what failed, when it fails.
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE out WORKING_DIRECTORY "${WORK}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
 # ostrel_expect_packaged_files(ROOT APP_ID RENDERED): the unpacked package
 # at ROOT holds exactly the files the install check knows, under /usr: the
 # PNG icons only when the build made them (RENDERED).
