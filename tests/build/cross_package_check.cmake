@@ -40,15 +40,8 @@ foreach(dependency "libc6 \\(>= [0-9.]+\\)" "libsdl1\\.2debian \\(>= [0-9.]+\\)"
   endif()
 endforeach()
 
-# Errors and warnings both fail, as for the native package.
 if(LINTER)
-  file(MAKE_DIRECTORY "${WORK}/tmp")
-  run("lintian" ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
-      ${LINTER} --tag-display-limit 0 "${package}")
-  if(out MATCHES "(^|\n)[EW]: ")
-    message(FATAL_ERROR "lintian:\n${out}")
-  endif()
-  message(STATUS "lintian: ${out}")
+  ostrel_expect_lintian_clean("${LINTER}" "${package}")
 endif()
 
 set(root "${WORK}/root")

@@ -42,15 +42,7 @@ if(GENERATOR STREQUAL "DEB")
      NOT out MATCHES "Section: math")
     message(FATAL_ERROR "control fields: ${out}")
   endif()
-  # Errors and warnings both fail; informational tags are left.
-  # lintian leaves files in its temporary folder; this one goes with WORK.
-  file(MAKE_DIRECTORY "${WORK}/tmp")
-  run("lintian" ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
-      ${LINTER} --tag-display-limit 0 "${package}")
-  if(out MATCHES "(^|\n)[EW]: ")
-    message(FATAL_ERROR "lintian:\n${out}")
-  endif()
-  message(STATUS "lintian: ${out}")
+  ostrel_expect_lintian_clean("${LINTER}" "${package}")
   run("unpacking" dpkg-deb -x "${package}" "${root}")
   # Built as hardened as a distribution's own: every line of the report
   # "yes". The start files of the C library are linked in too, so the

@@ -33,3 +33,16 @@ function(ostrel_expect_packaged_files root app_id rendered)
     message(FATAL_ERROR "the package holds\n  ${files}\nnot\n  ${expected}")
   endif()
 endfunction()
+
+# ostrel_expect_lintian_clean(LINTER PACKAGE): lintian finds no error and
+# no warning in the .deb; informational tags are left. lintian leaves files
+# in its temporary folder; this one goes with WORK.
+function(ostrel_expect_lintian_clean linter package)
+  file(MAKE_DIRECTORY "${WORK}/tmp")
+  run("lintian" ${CMAKE_COMMAND} -E env TMPDIR=${WORK}/tmp
+      ${linter} --tag-display-limit 0 "${package}")
+  if(out MATCHES "(^|\n)[EW]: ")
+    message(FATAL_ERROR "lintian:\n${out}")
+  endif()
+  message(STATUS "lintian: ${out}")
+endfunction()
