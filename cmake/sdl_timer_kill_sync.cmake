@@ -11,18 +11,7 @@
 # dlls/winmm/time.c calls such a timer's callback inside a critical section
 # that timeKillEvent enters). SDL_TimerQuit holds no lock of SDL's then, so
 # the call it waits for can end.
-set(file src/timer/win32/SDL_systimer.c)
-set(old "HandleAlarm,0,TIME_PERIODIC)")
-set(new "HandleAlarm,0,TIME_PERIODIC|TIME_KILL_SYNCHRONOUS)")
-file(READ ${file} text)
-string(FIND "${text}" "${new}" done)
-if(done GREATER_EQUAL 0)
-  return()
-endif()
-string(FIND "${text}" "${old}" at)
-if(at LESS 0)
-  message(FATAL_ERROR "${file} does not start its timer as SDL 1.2.16 does; "
-                      "is this the pinned SDL 1.2?")
-endif()
-string(REPLACE "${old}" "${new}" text "${text}")
-file(WRITE ${file} "${text}")
+include(${CMAKE_CURRENT_LIST_DIR}/source_patch.cmake)
+ostrel_patch_source(src/timer/win32/SDL_systimer.c
+  "HandleAlarm,0,TIME_PERIODIC)"
+  "HandleAlarm,0,TIME_PERIODIC|TIME_KILL_SYNCHRONOUS)")

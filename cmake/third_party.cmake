@@ -45,17 +45,22 @@ set(ostrel_SDL_GFX_pin
     SDL_gfx-2.0.27.tar.gz
     b79440d7d1a61e06afa72ebdddc3db34b115de27ee626cc8b84620884f9aa5a5)
 
-# ostrel_third_party_source(NAME MARKER OUT_DIR_VAR [PATCH SCRIPT]): sets
-# OUT_DIR_VAR to the unpacked source folder of NAME, SDL or SDL_GFX, which
-# must hold the file MARKER; SCRIPT, a CMake script, is run in the folder
-# once it is unpacked (after the archive's checksum is checked). A folder
+# ostrel_third_party_source(NAME MARKER OUT_DIR_VAR [PATCH SCRIPT...]):
+# sets OUT_DIR_VAR to the unpacked source folder of NAME, SDL or SDL_GFX,
+# which must hold the file MARKER; each SCRIPT, a CMake script, is run in
+# the folder once it is unpacked (after the archive's checksum is checked). A folder
 # that FETCHCONTENT_SOURCE_DIR_<NAME> names is built in place, unpatched.
 function(ostrel_third_party_source name marker out_dir_var)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "" "PATCH" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "PATCH")
   set(patch)
-  if(arg_PATCH)
-    set(patch PATCH_COMMAND ${CMAKE_COMMAND} -P ${arg_PATCH})
-  endif()
+  foreach(script IN LISTS arg_PATCH)
+    if(patch)
+      list(APPEND patch COMMAND)
+    else()
+      set(patch PATCH_COMMAND)
+    endif()
+    list(APPEND patch ${CMAKE_COMMAND} -P ${script})
+  endforeach()
   if(NOT DEFINED ostrel_${name}_pin)
     message(FATAL_ERROR "ostrel_third_party_source: no library ${name}")
   endif()

@@ -154,6 +154,43 @@ void WindowsOstrel::request_close()
     x_.request_close(window());
 }
 
+Step WindowsOstrel::move_by_keyboard(KeySym arrow, int presses)
+{
+    const int dx = arrow == XK_Left ? -1 : arrow == XK_Right ? 1 : 0;
+    const int dy = arrow == XK_Up ? -1 : arrow == XK_Down ? 1 : 0;
+    // The pointer is put on the window once, before the menu: a motion in
+    // the move would move the window too.
+    x_.focus(window());
+    const auto menu_shown = [&] { return !x_.popups().empty(); };
+    x_.press_key(XK_space, {XK_Alt_L});
+    if (!xdrive::wait_until(menu_shown, window_timeout)) {
+        return {"Alt+Space showed no menu"};
+    }
+    // An arrow given before the menu is gone moved the window by hundreds
+    // of pixels at once: Wine gives a key the pointer's place as it reads
+    // it, and the move measures from the title bar.
+    x_.press_key(XK_m);
+    if (!xdrive::wait_until([&] { return !menu_shown(); }, window_timeout)) {
+        return {"M left the menu on the screen"};
+    }
+    for (int k = 1; k <= presses; k++) {
+        const auto [x0, y0] = x_.position(window());
+        x_.press_key(arrow);
+        const bool moved = xdrive::wait_until(
+            [&] {
+                const auto [x1, y1] = x_.position(window());
+                return (x1 - x0) * dx + (y1 - y0) * dy > 0;
+            },
+            window_timeout);
+        if (!moved) {
+            return {"press " + std::to_string(k) +
+                    " of the arrow key moved the window nowhere"};
+        }
+    }
+    x_.press_key(XK_Return);
+    return {};
+}
+
 Step WindowsOstrel::settle(const xdrive::Image &shown)
 {
     // SDL repaints the window as a wait pumps Windows' messages (WM_PAINT),

@@ -99,6 +99,10 @@ class WindowsOstrel
                           std::chrono::milliseconds timeout);
     void press(KeySym key, const std::vector<KeySym> &modifiers = {});
     void request_close();
+    // The window menu's Move, by keyboard as a person does it: Alt+Space,
+    // M, the arrow key pressed again once the window has moved for the
+    // press before, and Return. Says why not when a press moved nothing.
+    Step move_by_keyboard(KeySym arrow, int presses);
 
     // The program has taken everything given to it before, and its window
     // shows this picture still: covered and uncovered, the window is

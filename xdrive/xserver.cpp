@@ -362,6 +362,16 @@ std::pair<int, int> XServer::size(Window w)
     return {a.width, a.height};
 }
 
+std::pair<int, int> XServer::position(Window w)
+{
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0, &x,
+                          &y, &child);
+    return {x, y};
+}
+
 Image XServer::capture(Window w)
 {
     const auto [width, height] = size(w);
@@ -412,14 +422,10 @@ Image XServer::capture(Window w, int left, int top, int width, int height)
 
 void XServer::focus(Window w)
 {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(display_, w, &a) != 0) {
-        Window child = 0;
-        int x = 0;
-        int y = 0;
-        XTranslateCoordinates(display_, w, DefaultRootWindow(display_), 0, 0,
-                              &x, &y, &child);
-        move_pointer(x + a.width / 2, y + a.height / 2);
+    const auto [width, height] = size(w);
+    if (width != 0) {
+        const auto [x, y] = position(w);
+        move_pointer(x + width / 2, y + height / 2);
     }
     XSetInputFocus(display_, w, RevertToPointerRoot, CurrentTime);
     XSync(display_, False);
@@ -449,6 +455,28 @@ void XServer::move_pointer(int x, int y)
     XSync(display_, False);
 }
 
+std::vector<Window> XServer::popups()
+{
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> shown;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent,
+                   &children, &count) == 0) {
+        return shown;
+    }
+    for (unsigned k = 0; k < count; k++) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display_, children[k], &a) != 0 &&
+            a.override_redirect && a.map_state == IsViewable) {
+            shown.push_back(children[k]);
+        }
+    }
+    XFree(children);
+    return shown;
+}
+
 void XServer::click(int x, int y)
 {
     XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, 0);
@@ -475,10 +503,7 @@ Window XServer::cover(Window w, std::uint32_t rgb)
 {
     const Window root = DefaultRootWindow(display_);
     const auto [width, height] = size(w);
-    Window child = 0;
-    int x = 0;
-    int y = 0;
-    XTranslateCoordinates(display_, w, root, 0, 0, &x, &y, &child);
+    const auto [x, y] = position(w);
     XColor colour{};
     colour.red = static_cast<unsigned short>(((rgb >> 16U) & 0xffU) * 257U);
     colour.green = static_cast<unsigned short>(((rgb >> 8U) & 0xffU) * 257U);

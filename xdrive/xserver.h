@@ -65,6 +65,8 @@ class XServer
     std::pair<std::string, std::string> wm_class(Window w);
     // Width and height of a window.
     std::pair<int, int> size(Window w);
+    // Where a window's top-left pixel is on the screen.
+    std::pair<int, int> position(Window w);
     // What the window shows, as the server has it; the second also reads a
     // pixmap of the screen's depth.
     Image capture(Window w);
@@ -75,6 +77,9 @@ class XServer
     void focus(Window w);
     void press_key(KeySym key, const std::vector<KeySym> &modifiers = {});
     void move_pointer(int x, int y);
+    // Windows on the screen that no window manager manages, such as menus
+    // and the covers below.
+    std::vector<Window> popups();
     // The first pointer button pressed and released at a point of the
     // screen.
     void click(int x, int y);

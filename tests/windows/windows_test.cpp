@@ -92,11 +92,16 @@ class ZipRun : public testing::TestWithParam<Param>, protected WineFixture
 {
   protected:
     virtual const Desktop &desktop() const = 0;
+    virtual WindowsOptions options() const
+    {
+        return {};
+    }
 
     void SetUp() override
     {
         start(desktop());
-        ostrel = std::make_unique<WindowsOstrel>(*x, *prefix, zip.exe());
+        ostrel =
+            std::make_unique<WindowsOstrel>(*x, *prefix, zip.exe(), options());
         ASSERT_TRUE(ok(ostrel->reach_prompt()));
     }
 
@@ -246,6 +251,95 @@ TEST_P(Ignored, IsTakenAndDroppedAndTheRunGoesOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wine, Ignored, testing::ValuesIn(givens), ByName());
+
+// The window menu and Close by keyboard, as in any window on Windows:
+// Alt+Space, M and the arrow keys move the window, and none of those keys
+// reach the program, which still waits for Return; Alt+F4 is a close. With
+// no window manager and under twm, Wine shows the menu and moves the window
+// itself, as Windows does; openbox takes both keys for its own menu and
+// close (its rc.xml). SDL's directx driver, chosen as a user chooses it,
+// reads keys otherwise and passes these two on as well; under Wine its menu
+// shows but takes no letter, so M does not start the move there.
+struct MenuCase {
+    const char *name;
+    Desktop desktop;
+    const char *video_driver; // empty: SDL's own choice
+};
+
+void PrintTo(const MenuCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const MenuCase menu_cases[] = {
+    {"no_wm", desktops[0], ""},
+    {"twm", desktops[2], ""},
+};
+const MenuCase close_cases[] = {
+    menu_cases[0],
+    menu_cases[1],
+    {"directx_no_wm", desktops[0], "directx"},
+};
+
+class SystemKeys : public ZipRun<MenuCase>
+{
+  protected:
+    const Desktop &desktop() const override
+    {
+        return GetParam().desktop;
+    }
+    WindowsOptions options() const override
+    {
+        WindowsOptions chosen;
+        if (*GetParam().video_driver != '\0') {
+            chosen.env = {{"SDL_VIDEODRIVER", GetParam().video_driver}};
+        }
+        return chosen;
+    }
+};
+
+class WindowMenu : public SystemKeys
+{
+};
+
+TEST_P(WindowMenu, AltSpaceMAndTheArrowKeysMoveTheWindowAndNotTheRun)
+{
+    ASSERT_TRUE(ok(ostrel->move_by_keyboard(XK_Down, 3)));
+    ASSERT_TRUE(ok(ostrel->settle(prompt_picture())))
+        << "the keys given to the menu and the move: the prompt still shows";
+    ASSERT_TRUE(ok(ostrel->move_by_keyboard(XK_Up, 2)));
+    ASSERT_TRUE(ok(ostrel->settle(prompt_picture())));
+    ASSERT_TRUE(ok(ostrel->finish_board())) << "Return still starts the board";
+    EXPECT_TRUE(
+        ok(ostrel->wait_for_picture(expected::done_picture(), window_timeout)))
+        << "drawn whole where the window went";
+    EXPECT_TRUE(ok(ostrel->close_and_expect_clean_exit()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, WindowMenu, testing::ValuesIn(menu_cases),
+                         ByName());
+
+class AltF4 : public SystemKeys
+{
+};
+
+TEST_P(AltF4, IsIgnoredAtThePromptAndEndsTheRunAtTheDoneLine)
+{
+    x->focus(ostrel->window());
+    ASSERT_TRUE(ok(ostrel->settle(prompt_picture())))
+        << "what focusing the window queues is taken first";
+    ostrel->press(XK_F4, {XK_Alt_L});
+    ASSERT_TRUE(ok(ostrel->settle(prompt_picture())))
+        << "a close at the prompt changes nothing";
+    ASSERT_TRUE(ok(ostrel->finish_board()));
+    ostrel->keep_picture();
+    ostrel->press(XK_F4, {XK_Alt_L});
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit()));
+    EXPECT_TRUE(same_picture(ostrel->last_picture(), expected::done_picture()))
+        << "closed at the done line";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, AltF4, testing::ValuesIn(close_cases), ByName());
 
 // A window manager that maps the window only after the program has drawn
 // the prompt and begun its wait (twm, stopped until then): the prompt shows
