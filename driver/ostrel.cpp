@@ -119,6 +119,45 @@ Step wait_for_picture(xdrive::XServer &x, Window w,
     return {*diff, Mismatch{shown, expected}};
 }
 
+Step wait_on_screen(xdrive::XServer &x, Window w, const xdrive::Image &expected,
+                    std::chrono::milliseconds timeout)
+{
+    const int screen = DefaultScreen(x.display());
+    const int screen_width = DisplayWidth(x.display(), screen);
+    const int screen_height = DisplayHeight(x.display(), screen);
+    std::optional<std::string> diff = "the window is not on the screen";
+    xdrive::Image shown;
+    xdrive::Image part;
+    xdrive::wait_until(
+        [&] {
+            const auto [left, top] = x.position(w);
+            const int x0 = std::max(0, -left);
+            const int y0 = std::max(0, -top);
+            const int width =
+                std::min(expected.width, screen_width - left) - x0;
+            const int height =
+                std::min(expected.height, screen_height - top) - y0;
+            if (width <= 0 || height <= 0) {
+                return false;
+            }
+            shown = x.capture(DefaultRootWindow(x.display()), left + x0,
+                              top + y0, width, height);
+            part = xdrive::Image(width, height);
+            for (int y = 0; y < height; y++) {
+                for (int xx = 0; xx < width; xx++) {
+                    part.set(xx, y, expected.at(x0 + xx, y0 + y));
+                }
+            }
+            diff = xdrive::first_difference(shown, part);
+            return !diff;
+        },
+        timeout);
+    if (!diff) {
+        return {};
+    }
+    return {*diff, Mismatch{shown, part}};
+}
+
 Step wait_for_status(xdrive::XServer &x, Window w, const std::string &text,
                      std::chrono::milliseconds timeout)
 {

@@ -69,6 +69,10 @@ Step wait_for_picture(xdrive::XServer &x, Window w,
                       std::chrono::milliseconds timeout);
 Step wait_for_status(xdrive::XServer &x, Window w, const std::string &text,
                      std::chrono::milliseconds timeout);
+// Polls until the part of the window that is on the screen shows that part
+// of the picture, as the screen has it.
+Step wait_on_screen(xdrive::XServer &x, Window w, const xdrive::Image &expected,
+                    std::chrono::milliseconds timeout);
 
 struct OstrelOptions {
     // On top of the runtime's and the display's.

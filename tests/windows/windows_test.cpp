@@ -60,9 +60,10 @@ const Desktop openbox = desktops[1];
 class WineFixture
 {
   protected:
-    void start(const Desktop &desktop)
+    void start(const Desktop &desktop,
+               const xdrive::XServerOptions &screen = server_options())
     {
-        x = std::make_unique<xdrive::XServer>(server_options());
+        x = std::make_unique<xdrive::XServer>(screen);
         if (*desktop.window_manager != '\0') {
             wm = std::make_unique<xdrive::WindowManager>(
                 *x, desktop.window_manager);
@@ -341,6 +342,49 @@ TEST_P(AltF4, IsIgnoredAtThePromptAndEndsTheRunAtTheDoneLine)
 
 INSTANTIATE_TEST_SUITE_P(Wine, AltF4, testing::ValuesIn(close_cases), ByName());
 
+// A laptop's screen, 1366 x 768, less high than the window with its title
+// bar. Placed as README.txt says for such a screen, with its inside begun
+// 100 pixels above the screen's top (SDL's SDL_VIDEO_WINDOW_POS, read by
+// windib's DIB_ResizeWindow), the window shows on the screen the board from
+// its third row down to the status line, with room below for a taskbar.
+// As Windows does; openbox, unlike twm, keeps a new window's title bar on
+// the screen.
+const char *const small_screen_setting = "SDL_VIDEO_WINDOW_POS=0,-100";
+
+class SmallScreen : public testing::TestWithParam<Desktop>,
+                    protected WineFixture
+{
+};
+
+TEST_P(SmallScreen, PlacedHigherShowsTheLowestRowsAndTheStatusLine)
+{
+    xdrive::XServerOptions laptop;
+    laptop.width = 1366;
+    laptop.height = 768;
+    start(GetParam(), laptop);
+    UnpackedZip zip;
+    WindowsOptions options;
+    const std::string setting = small_screen_setting;
+    const auto equals = setting.find('=');
+    options.env = {{setting.substr(0, equals), setting.substr(equals + 1)}};
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
+    const ::Window w = ostrel.window();
+    EXPECT_EQ(x->position(w), std::make_pair(0, -100))
+        << "the window's inside where the setting puts it";
+    ASSERT_TRUE(ok(wait_on_screen(*x, w, prompt_picture(), window_timeout)))
+        << "the prompt, in the part of the window on the screen";
+    ostrel.press(XK_Return);
+    EXPECT_TRUE(
+        ok(wait_on_screen(*x, w, expected::done_picture(), board_timeout)))
+        << "the board's lower rows and the done line on the screen";
+    EXPECT_LE(x->position(w).second + window_height(), laptop.height - 40)
+        << "the status line above a taskbar 40 pixels high";
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, SmallScreen,
+                         testing::Values(desktops[0], desktops[2]), ByName());
+
 // A window manager that maps the window only after the program has drawn
 // the prompt and begun its wait (twm, stopped until then): the prompt shows
 // once the window is mapped. SDL's windib driver draws into its own DIB and
@@ -591,8 +635,8 @@ TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
     EXPECT_TRUE(windows_lines(readme)) << "README.txt in CR LF";
     for (const char *part :
          {"\r\nInstall\r\n", "\r\nRun\r\n", "\r\nOn a small screen\r\n",
-          "choose Move", "\r\nKeys\r\n", "\r\nRemove\r\n",
-          "\r\nWhere errors go\r\n", "stderr.txt",
+          "press Alt+Space", small_screen_setting, "\r\nKeys\r\n",
+          "\r\nRemove\r\n", "\r\nWhere errors go\r\n", "stderr.txt",
           "Error while opening the SDL window!", "All rights reserved.",
           "licenses\\SDL-LGPL-2.1.txt", "licenses\\SDL_gfx-zlib.txt"}) {
         EXPECT_NE(readme.find(part), std::string::npos)
