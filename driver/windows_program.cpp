@@ -174,12 +174,12 @@ Step WindowsOstrel::move_by_keyboard(KeySym arrow, int presses)
         return {"M left the menu on the screen"};
     }
     for (int k = 1; k <= presses; k++) {
-        const auto [x0, y0] = x_.position(window());
+        const std::pair<int, int> before = x_.position(window());
         x_.press_key(arrow);
         const bool moved = xdrive::wait_until(
             [&] {
                 const auto [x1, y1] = x_.position(window());
-                return (x1 - x0) * dx + (y1 - y0) * dy > 0;
+                return (x1 - before.first) * dx + (y1 - before.second) * dy > 0;
             },
             window_timeout);
         if (!moved) {

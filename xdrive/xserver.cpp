@@ -469,7 +469,7 @@ std::vector<Window> XServer::popups()
     for (unsigned k = 0; k < count; k++) {
         XWindowAttributes a;
         if (XGetWindowAttributes(display_, children[k], &a) != 0 &&
-            a.override_redirect && a.map_state == IsViewable) {
+            a.override_redirect != 0 && a.map_state == IsViewable) {
             shown.push_back(children[k]);
         }
     }
