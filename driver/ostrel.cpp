@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 
@@ -100,23 +101,40 @@ Step clean_end(const xdrive::Process &program)
     return {};
 }
 
-Step wait_for_picture(xdrive::XServer &x, Window w,
-                      const xdrive::Image &expected,
-                      std::chrono::milliseconds timeout)
+namespace
+{
+
+// Polls look, which reads what is shown and the picture wanted there, until
+// the two are the same; says how they differed the last time.
+Step wait_for_same(const std::function<Mismatch()> &look,
+                   std::chrono::milliseconds timeout)
 {
     std::optional<std::string> diff;
-    xdrive::Image shown;
+    Mismatch last;
     xdrive::wait_until(
         [&] {
-            shown = x.capture(w);
-            diff = xdrive::first_difference(shown, expected);
+            last = look();
+            diff = xdrive::first_difference(last.actual, last.expected);
             return !diff;
         },
         timeout);
     if (!diff) {
         return {};
     }
-    return {*diff, Mismatch{shown, expected}};
+    return {*diff, last};
+}
+
+} // namespace
+
+Step wait_for_picture(xdrive::XServer &x, Window w,
+                      const xdrive::Image &expected,
+                      std::chrono::milliseconds timeout)
+{
+    return wait_for_same(
+        [&] {
+            return Mismatch{x.capture(w), expected};
+        },
+        timeout);
 }
 
 Step wait_on_screen(xdrive::XServer &x, Window w, const xdrive::Image &expected,
@@ -125,10 +143,7 @@ Step wait_on_screen(xdrive::XServer &x, Window w, const xdrive::Image &expected,
     const int screen = DefaultScreen(x.display());
     const int screen_width = DisplayWidth(x.display(), screen);
     const int screen_height = DisplayHeight(x.display(), screen);
-    std::optional<std::string> diff = "the window is not on the screen";
-    xdrive::Image shown;
-    xdrive::Image part;
-    xdrive::wait_until(
+    Step shown = wait_for_same(
         [&] {
             const auto [left, top] = x.position(w);
             const int x0 = std::max(0, -left);
@@ -138,45 +153,34 @@ Step wait_on_screen(xdrive::XServer &x, Window w, const xdrive::Image &expected,
             const int height =
                 std::min(expected.height, screen_height - top) - y0;
             if (width <= 0 || height <= 0) {
-                return false;
+                return Mismatch{{}, expected};
             }
-            shown = x.capture(DefaultRootWindow(x.display()), left + x0,
-                              top + y0, width, height);
-            part = xdrive::Image(width, height);
-            for (int y = 0; y < height; y++) {
-                for (int xx = 0; xx < width; xx++) {
-                    part.set(xx, y, expected.at(x0 + xx, y0 + y));
-                }
-            }
-            diff = xdrive::first_difference(shown, part);
-            return !diff;
+            return Mismatch{x.capture(DefaultRootWindow(x.display()), left + x0,
+                                      top + y0, width, height),
+                            xdrive::crop(expected, x0, y0, width, height)};
         },
         timeout);
-    if (!diff) {
-        return {};
+    if (!shown) {
+        shown.why = "the window's part on the screen: " + shown.why;
     }
-    return {*diff, Mismatch{shown, part}};
+    return shown;
 }
 
 Step wait_for_status(xdrive::XServer &x, Window w, const std::string &text,
                      std::chrono::milliseconds timeout)
 {
     const xdrive::Image expected = status_picture(text);
-    std::optional<std::string> diff;
-    xdrive::Image shown;
-    xdrive::wait_until(
+    Step shown = wait_for_same(
         [&] {
-            shown =
-                x.capture(w, 0, status_top(), expected.width, expected.height);
-            diff = xdrive::first_difference(shown, expected);
-            return !diff;
+            return Mismatch{
+                x.capture(w, 0, status_top(), expected.width, expected.height),
+                expected};
         },
         timeout);
-    if (!diff) {
-        return {};
+    if (!shown) {
+        shown.why = "status line \"" + text + "\" not shown: " + shown.why;
     }
-    return {"status line \"" + text + "\" not shown: " + *diff,
-            Mismatch{shown, expected}};
+    return shown;
 }
 
 Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,

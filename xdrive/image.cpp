@@ -89,17 +89,26 @@ std::optional<Box> bounds_of(const Image &image, std::uint32_t rgb)
     return box;
 }
 
-Image crop_rows(const Image &image, int top, int count)
+Image crop(const Image &image, int left, int top, int width, int height)
 {
-    if (top < 0 || count <= 0 || top + count > image.height) {
+    if (left < 0 || top < 0 || width <= 0 || height <= 0 ||
+        left + width > image.width || top + height > image.height) {
         return {};
     }
-    Image rows(image.width, count);
-    const auto first =
-        image.pixels.begin() + static_cast<std::ptrdiff_t>(top) * image.width;
-    std::copy(first, first + static_cast<std::ptrdiff_t>(count) * image.width,
-              rows.pixels.begin());
-    return rows;
+    Image part(width, height);
+    for (int y = 0; y < height; y++) {
+        const auto row = image.pixels.begin() +
+                         static_cast<std::ptrdiff_t>(top + y) * image.width +
+                         left;
+        std::copy(row, row + width,
+                  part.pixels.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    return part;
+}
+
+Image crop_rows(const Image &image, int top, int count)
+{
+    return crop(image, 0, top, image.width, count);
 }
 
 std::optional<Offset> find_picture(const Image &haystack, const Image &needle)

@@ -40,8 +40,10 @@ struct Box {
 };
 std::optional<Box> bounds_of(const Image &image, std::uint32_t rgb);
 
-// Rows top .. top + count - 1 of an image, at its full width; an empty
-// image when they are not all there.
+// The width x height pixels of an image from (left, top), and rows top ..
+// top + count - 1 at its full width; an empty image when they are not all
+// there.
+Image crop(const Image &image, int left, int top, int width, int height);
 Image crop_rows(const Image &image, int top, int count);
 
 // Where the needle stands in the haystack, pixel for pixel: the offset of
