@@ -48,6 +48,10 @@ inline std::string save_mismatch(const driver::Mismatch &m)
         {"expected", m.expected},
         {"difference", xdrive::difference_picture(m.actual, m.expected)}};
     for (const auto &[what, image] : pictures) {
+        if (image.width == 0) {
+            note += "\n  " + std::string(what) + ": none, nothing was read";
+            continue;
+        }
         const std::string path = (dir / (stem + what + ".png")).string();
         xdrive::write_png(image, path);
         note += "\n  " + std::string(what) + ": " + path;
