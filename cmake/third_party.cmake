@@ -48,8 +48,9 @@ set(ostrel_SDL_GFX_pin
 # ostrel_third_party_source(NAME MARKER OUT_DIR_VAR [PATCH SCRIPT...]):
 # sets OUT_DIR_VAR to the unpacked source folder of NAME, SDL or SDL_GFX,
 # which must hold the file MARKER; each SCRIPT, a CMake script, is run in
-# the folder once it is unpacked (after the archive's checksum is checked). A folder
-# that FETCHCONTENT_SOURCE_DIR_<NAME> names is built in place, unpatched.
+# the folder once it is unpacked (after the archive's checksum is
+# checked). A folder that FETCHCONTENT_SOURCE_DIR_<NAME> names is built in
+# place, unpatched.
 function(ostrel_third_party_source name marker out_dir_var)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "PATCH")
   set(patch)
