@@ -105,6 +105,9 @@ XServer::XServer(const XServerOptions &options)
                                          std::to_string(options.height) + "x" +
                                          std::to_string(options.depth),
                                      "-noreset"};
+    if (!options.shared_memory) {
+        argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+    }
     std::string cookie;
     if (options.require_cookie) {
         cookie_file_ = std::make_unique<TempFile>("xauth");
