@@ -49,6 +49,16 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# A sysroot of a newer Debian than the compiler's (riscv64's, Debian 13's)
+# holds its own C library's development files, which scripts/deb adds: its
+# libraries need that C library's newer symbols, so the link takes it, and
+# not the compiler's, which comes later.
+if(EXISTS "${OSTREL_SYSROOT}/usr/lib/${OSTREL_CROSS_TRIPLET}/libc.so")
+  foreach(kind EXE SHARED MODULE)
+    set(CMAKE_${kind}_LINKER_FLAGS_INIT
+        "-L${OSTREL_SYSROOT}/usr/lib/${OSTREL_CROSS_TRIPLET}")
+  endforeach()
+endif()
 set(ENV{PKG_CONFIG_SYSROOT_DIR} ${OSTREL_SYSROOT})
 set(ENV{PKG_CONFIG_LIBDIR}
     "${OSTREL_SYSROOT}/usr/lib/${OSTREL_CROSS_TRIPLET}/pkgconfig:${OSTREL_SYSROOT}/usr/share/pkgconfig")

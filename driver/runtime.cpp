@@ -9,10 +9,26 @@
 namespace ostrel::driver
 {
 
+namespace
+{
+
+// sdl12-compat numbers its library 1.2.x, the classic SDL 1.2 0.11.x.
+bool is_sdl12_compat(const std::string &library)
+{
+    return library.rfind("/libSDL-1.2.so.1.") == library.rfind('/');
+}
+
+} // namespace
+
 std::vector<Runtime> runtimes()
 {
-    std::vector<Runtime> all{{"classic", "", true, true},
-                             {"compat", OSTREL_SDL12_COMPAT_DIR, false, false}};
+    const Runtime compat{"compat", OSTREL_SDL12_COMPAT_DIR, false, false};
+    if (OSTREL_LINKED_SDL12_COMPAT) {
+        // Where the SDL 1.2 of the system is sdl12-compat (Debian 13), there
+        // is no other.
+        return {compat};
+    }
+    std::vector<Runtime> all{{"classic", "", true, true}, compat};
     // Debian 13's libsdl1.2debian is sdl12-compat.
     if (std::string(OSTREL_DEBIAN13_ROOT) != "") {
         all.push_back({"debian13", "", false, false, OSTREL_DEBIAN13_ROOT});
@@ -123,8 +139,7 @@ bool runs_on(pid_t pid, const Runtime &runtime)
             std::filesystem::canonical(runtime.root).string() + "/";
         return sdl.rfind(root, 0) == 0;
     }
-    const bool compat = sdl.find("sdl12-compat") != std::string::npos;
-    return !sdl.empty() && compat == !runtime.libdir.empty();
+    return !sdl.empty() && is_sdl12_compat(sdl) == (runtime.name == "compat");
 }
 
 std::string ostrel_binary()

@@ -48,6 +48,13 @@ unpack() {
                 "$dir$target")" "$link"
         fi
     done < <(find "$dir" -type l -print0)
+    # Debian 13's packages ship nothing in /lib: base-files links it to
+    # usr/lib, where their linker scripts' /lib paths lead.
+    for link in lib lib64; do
+        if [[ ! -e $dir/$link && -d $dir/usr/$link ]]; then
+            ln -s "usr/$link" "$dir/$link"
+        fi
+    done
 }
 
 # fetch_closure DIR PACKAGE...: the packages and everything they depend on

@@ -27,7 +27,10 @@ Runtime packed_runtime()
     if (with_its_loader) {
         return {"debian13", "", false, false, OSTREL_RUNTIME_ROOT};
     }
-    return runtime_named("classic");
+    // The SDL 1.2 the program links, as its Depends names it, from the root.
+    Runtime linked = runtimes().front();
+    linked.libdir.clear();
+    return linked;
 }
 
 std::string root_folder()
