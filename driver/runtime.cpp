@@ -30,7 +30,7 @@ std::vector<Runtime> runtimes()
     }
     std::vector<Runtime> all{{"classic", "", true, true}, compat};
     // Debian 13's libsdl1.2debian is sdl12-compat.
-    if (std::string(OSTREL_DEBIAN13_ROOT) != "") {
+    if (!std::string(OSTREL_DEBIAN13_ROOT).empty()) {
         all.push_back({"debian13", "", false, false, OSTREL_DEBIAN13_ROOT});
     }
     return all;
@@ -123,12 +123,12 @@ std::vector<std::string> mapped_libraries(pid_t pid)
 
 std::string loaded_sdl(pid_t pid)
 {
-    for (const std::string &library : mapped_libraries(pid)) {
-        if (library.find("/libSDL-1.2.so") != std::string::npos) {
-            return library;
-        }
-    }
-    return {};
+    const auto mapped = mapped_libraries(pid);
+    const auto sdl =
+        std::find_if(mapped.begin(), mapped.end(), [](const std::string &l) {
+            return l.find("/libSDL-1.2.so") != std::string::npos;
+        });
+    return sdl == mapped.end() ? std::string() : *sdl;
 }
 
 bool runs_on(pid_t pid, const Runtime &runtime)
