@@ -47,10 +47,12 @@ void Events_remove(SDL_EventType type);
 using Event_filter = int(SDLCALL *)(const SDL_Event *ev);
 void Filter_install(Event_filter filter);
 
-// Asked by the filter about a close request at the prompt: whether a Return
-// key press given before it is still held by the window system, to be
-// handed to SDL after it.
-bool Return_pending();
+// Asked by the filter about the event it is given: the time the system
+// gave it, which orders it among the others as the user gave them. In
+// milliseconds on the system's clock, wrapping (compare by signed
+// difference); where the system hands the filter its events in the order
+// given, a count of these calls will do. 0 when the system gives none.
+Uint32 Event_time(const SDL_Event *ev);
 
 // After each cell's flip, so that the screen shows the cell now.
 void Frame_show();

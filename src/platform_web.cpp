@@ -200,10 +200,15 @@ void Filter_install(Event_filter filter)
     installed = filter;
 }
 
-// The browser hands the page its events in the order they came.
-bool Return_pending()
+// The waits ask the filter about the browser's events in the order they
+// came: the count of the calls orders them as given.
+Uint32 Event_time(const SDL_Event * /*ev*/)
 {
-    return false;
+    static Uint32 count = 0;
+    if (++count == 0) {
+        ++count;
+    }
+    return count;
 }
 
 // SDL_Flip leaves the picture in the canvas; the browser shows it once the

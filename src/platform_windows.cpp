@@ -127,32 +127,18 @@ void Error_report(const char *line)
 }
 
 // Windows hands a thread's posted messages out before its input: a close
-// from the window manager (Wine posts WM_SYSCOMMAND, SC_CLOSE, as Windows'
-// taskbar does) given after Return while the program was not pumping comes
-// out first. The filter is asked inside SDL's DispatchMessage of it (windib:
-// DIB_PumpEvents, SDL_sysevents.c's WinMessage on WM_CLOSE, SDL_PrivateQuit),
-// on the main thread, so the close's time is the last message's, and the
-// first key press still in the queue shows without being taken out. Its
-// time is the key's own, given before the close's when it is not later. Wine
-// reads the X server's events only as the program pumps: a key press and a
-// close given while it did not both come in then, the key with its X time
-// and the close with that instant's, so the press counts as first either
-// way. Return is told from the keypad's Enter by the extended-key bit, and
-// a repeat is none, as SDL has it (SDL_dibevents.c); with or without Alt.
-bool Return_pending()
+// (WM_SYSCOMMAND, SC_CLOSE, posted by the taskbar, Alt+F4 or Wine for the
+// window manager's close) comes out before a Return given earlier that
+// still waits. So the order is each message's own time, which GetMessageTime
+// gives while it is dispatched: SDL asks the filter inside its
+// DispatchMessage, on the main thread (windib: DIB_PumpEvents and the
+// window procedure, SDL_sysevents.c and SDL_dibevents.c). Windows dates a
+// posted message when it is posted, input when it was given; Wine dates
+// the window manager's close (WM_DELETE_WINDOW) when it reads it from the
+// X server.
+Uint32 Event_time(const SDL_Event * /*ev*/)
 {
-    const LONG close_time = GetMessageTime();
-    for (const UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
-        MSG key;
-        if (PeekMessageA(&key, nullptr, message, message,
-                         PM_NOREMOVE | PM_QS_INPUT) != 0 &&
-            key.wParam == VK_RETURN &&
-            (HIWORD(key.lParam) & (KF_EXTENDED | KF_REPEAT)) == 0 &&
-            static_cast<LONG>(key.time - close_time) <= 0) {
-            return true;
-        }
-    }
-    return false;
+    return static_cast<Uint32>(GetMessageTime());
 }
 
 // Wine puts a window's drawing on the screen when the program takes the
