@@ -38,6 +38,9 @@ constexpr SDL_TimerID beat_id = 1;
 
 void Beat_fire(void * /*unused*/)
 {
+    if (Event_queued(SDL_USEREVENT)) {
+        return;
+    }
     const Uint32 next = beat.callback(beat.ms, nullptr);
     if (next == beat.ms) {
         return;
@@ -243,12 +246,8 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return beat_id;
 }
 
-// The callback runs on the main thread, between the program's own steps.
-bool Timer_ending()
-{
-    return false;
-}
-
+// The callback runs on the main thread, between the program's own steps:
+// once the browser's timer is cleared, no call is under way nor will be.
 void Timer_remove(SDL_TimerID id)
 {
     if (id == beat_id && beat.running) {
