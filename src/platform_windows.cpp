@@ -126,16 +126,13 @@ void Error_report(const char *line)
     MessageBoxA(nullptr, text, "Ostrel", MB_OK | MB_ICONERROR);
 }
 
-// Windows hands a thread's posted messages out before its input: a close
-// (WM_SYSCOMMAND, SC_CLOSE, posted by the taskbar, Alt+F4 or Wine for the
-// window manager's close) comes out before a Return given earlier that
-// still waits. So the order is each message's own time, which GetMessageTime
-// gives while it is dispatched: SDL asks the filter inside its
-// DispatchMessage, on the main thread (windib: DIB_PumpEvents and the
-// window procedure, SDL_sysevents.c and SDL_dibevents.c). Windows dates a
-// posted message when it is posted, input when it was given; Wine dates
-// the window manager's close (WM_DELETE_WINDOW) when it reads it from the
-// X server.
+// Windows hands posted messages (a close from the taskbar, Alt+F4 or,
+// under Wine, the window manager: WM_SYSCOMMAND, SC_CLOSE) out before
+// input, so a close given after Return while the program did not pump
+// comes out first; each message's own time, which GetMessageTime gives
+// while SDL dispatches it, is the order (docs/windows.md). SDL asks the
+// filter inside its DispatchMessage, on the main thread (SDL_sysevents.c,
+// SDL_dibevents.c).
 Uint32 Event_time(const SDL_Event * /*ev*/)
 {
     return static_cast<Uint32>(GetMessageTime());
