@@ -38,6 +38,9 @@ constexpr SDL_TimerID beat_id = 1;
 
 void Beat_fire(void * /*unused*/)
 {
+    if (Event_queued(SDL_USEREVENT)) {
+        return;
+    }
     const Uint32 next = beat.callback(beat.ms, nullptr);
     if (next == beat.ms) {
         return;
@@ -200,10 +203,15 @@ void Filter_install(Event_filter filter)
     installed = filter;
 }
 
-// The browser hands the page its events in the order they came.
-bool Return_pending()
+// The waits ask the filter about the browser's events in the order they
+// came: the count of the calls orders them as given.
+Uint32 Event_time(const SDL_Event * /*ev*/)
 {
-    return false;
+    static Uint32 count = 0;
+    if (++count == 0) {
+        ++count;
+    }
+    return count;
 }
 
 // SDL_Flip leaves the picture in the canvas; the browser shows it once the
@@ -238,12 +246,8 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return beat_id;
 }
 
-// The callback runs on the main thread, between the program's own steps.
-bool Timer_ending()
-{
-    return false;
-}
-
+// The callback runs on the main thread, between the program's own steps:
+// once the browser's timer is cleared, no call is under way nor will be.
 void Timer_remove(SDL_TimerID id)
 {
     if (id == beat_id && beat.running) {
