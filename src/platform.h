@@ -47,6 +47,11 @@ void Events_remove(SDL_EventType type);
 using Event_filter = int(SDLCALL *)(const SDL_Event *ev);
 void Filter_install(Event_filter filter);
 
+// The system's time of the event the filter is asked about, in ms on the
+// system's clock (wrapping; compare by signed difference); 0 when the system
+// gives none.
+Uint32 Event_time(const SDL_Event *ev);
+
 // Asked by the filter about a close request at the prompt: whether a Return
 // key press given before it is still held by the window system, to be
 // handed to SDL after it.
