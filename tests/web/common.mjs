@@ -29,8 +29,11 @@ export const words = {
   loading: 'Loading…',
   prompt: 'Click the board and press Return, or use the Return button, to ' +
           'start. Close works once Return has started the board.',
+  tap: 'Tap Return to start. Close works once Return has started the board.',
   pass: 'Drawing the board, one cell after another. Close waits until it ' +
         'is done.',
+  closing: 'Drawing the board, one cell after another. Close is taken: the ' +
+           'page ends once the board is done.',
   done: 'The board is complete. Close ends the program.',
   ended: 'The program has ended. Run again, or reload the page, to start ' +
          'it once more.',

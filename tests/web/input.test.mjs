@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import {
-  afterFlip, cells, controls, flips, openPage, pushed, SDL, startPass, taken,
+  afterFlip, cells, controls, flips, openPage, SDL, startPass, taken,
   words,
 } from './common.mjs';
 
@@ -52,7 +52,7 @@ test('a close request at the prompt, which Close does not give there, is ' +
      'dropped; the prompt still waits for Return', async (t) => {
   const page = await openPage(t);
   await page.waitingAtPrompt();
-  await page.page.evaluate(() => Module._Window_close());
+  await page.page.evaluate(() => Module._Window_close(performance.now()));
   await page.tookEvent('the prompt wait taking the close request',
                        { type: SDL.QUIT });
   const { log, frames } = await page.trace();
@@ -69,10 +69,11 @@ test('a close request at the prompt, which Close does not give there, is ' +
 });
 
 // Each control used as a keyboard user does, Tab from the board to it and
-// Enter, or with a finger's tap. A control the keyboard cannot reach, or
-// that is disabled, gives nothing.
+// Enter, or with a finger's tap on a touch screen, where the prompt speaks
+// of tapping and Return is a finger's size (44 CSS px high at least). A
+// control the keyboard cannot reach, or that is disabled, gives nothing.
 const ways = [
-  { name: 'the keyboard', touch: false,
+  { name: 'the keyboard', touch: false, prompt: words.prompt,
     async use(page, control) {
       await page.page.focus('#canvas');
       for (let k = 0; k < 4; k++) {
@@ -84,7 +85,7 @@ const ways = [
       }
       return false;
     } },
-  { name: 'a tap', touch: true,
+  { name: 'a tap', touch: true, prompt: words.tap,
     async use(page, control) {
       await page.tap(control);
       return true;
@@ -100,13 +101,16 @@ for (const way of ways) {
     await page.waitingAtPrompt();
     assert.deepEqual(await controls(page),
                      { return: true, close: false, again: false });
+    assert.equal(await page.status(), way.prompt);
+    const high = await page.page.$eval('#return', (c) => c.getBoundingClientRect().height);
+    assert.ok(!way.touch || high >= 44, `Return ${high} CSS px high`);
     await way.use(page, 'close');
     const middle = cells / 2;
     await page.holdAt(middle);
     await way.use(page, 'return'); // after the close, had there been one
     await page.until('the pass', (tr) => tr.frames >= 1);
     let { log } = await page.trace();
-    assert.equal(pushed(log, SDL.QUIT).length, 0, 'Close gave nothing at the prompt');
+    assert.equal(taken(log, SDL.QUIT).length, 0, 'Close gave nothing at the prompt');
     assert.equal(log.filter((e) => e.call === 'poll' && e.type === SDL.KEYDOWN &&
                                    e.sym === SDL.RETURN).length, 1);
     await page.heldAt(middle);
@@ -116,9 +120,10 @@ for (const way of ways) {
                  'the focus on the board once Return is given up');
 
     assert.ok(await way.use(page, 'close'), 'Close is there to use');
-    await page.until('the close request queued',
-                     (tr, _, q) => tr.log.some((e) => e.call === 'push' &&
-                                                       e.type === q), SDL.QUIT);
+    await page.until('the close taken, as the status line says',
+                     (_, s, w) => s.status === w, words.closing);
+    assert.deepEqual(await controls(page),
+                     { return: false, close: false, again: false });
     const focus = await page.focused();
     await page.release();
     await page.ended();
@@ -135,7 +140,7 @@ for (const way of ways) {
     await Promise.all([page.page.waitForNavigation(),
                        way.use(page, 'again')]);
     await page.waitingAtPrompt();
-    assert.equal(await page.status(), words.prompt);
+    assert.equal(await page.status(), way.prompt);
     assert.equal((await page.trace()).said[0], words.loading,
                  'the page loaded anew');
   });
@@ -148,9 +153,8 @@ test('Close during the pass is acted on at the done line, and the run ' +
   await startPass(page, middle);
   await page.heldAt(middle);
   await page.click('close');
-  await page.until('the close request queued',
-                   (tr, _, q) => tr.log.some((e) => e.call === 'push' &&
-                                                     e.type === q), SDL.QUIT);
+  await page.until('the close taken, as the status line says',
+                   (_, s, w) => s.status === w, words.closing);
   await page.release();
   await page.ended();
   assert.equal(await page.status(), words.ended);
@@ -162,6 +166,7 @@ test('Close during the pass is acted on at the done line, and the run ' +
   assert.equal(taken(afterFlip(log, cells + 2), SDL.QUIT).length, 1,
                'the close request is taken at the done line');
   t.diagnostic(await page.expectPicture('done-after-close', 'done'));
+  assert.deepEqual(page.errors, [], 'errors thrown in the page');
 });
 
 test('keys at the done line do nothing; only Close ends the run',
@@ -184,3 +189,81 @@ test('keys at the done line do nothing; only Close ends the run',
   await page.ended();
   assert.equal(await page.status(), words.ended);
 });
+
+// Return, then Close as soon as a user can after it, or a little later, or
+// with the page's main thread busy from just before Return for 2 s, both
+// given to the browser while it is: Close works from the moment Return is
+// given, before the first cell is drawn, says that the page ends at the
+// done line, and the run ends there, with status 0 and no error thrown.
+// The inputs go to the browser as a user's do, each message at once, not
+// waiting for the page to take the one before.
+const early = [
+  { name: 'Close 0 ms after Return', pause: 0, beforeFirstCell: true },
+  { name: 'Close 5 ms after Return', pause: 5 },
+  { name: 'Close 30 ms after Return', pause: 30 },
+  { name: 'Return and Close with the page busy for 2 s from just before ' +
+          'Return', pause: 0, busy: 2000, beforeFirstCell: true },
+];
+
+for (const { name, pause, busy = 0, beforeFirstCell = false } of early) {
+  test(`${name}: the close is kept for the done line, said on the status ` +
+       'line, and the run ends there without an error', async (t) => {
+    const page = await openPage(t);
+    await page.waitingAtPrompt();
+    await page.page.focus('#canvas');
+    const close = await page.page.$eval('#close', (c) => {
+      const r = c.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    });
+    const session = await page.page.createCDPSession();
+    t.after(() => session.detach().catch(() => {}));
+    const sent = [];
+    const send = (method, params) => sent.push(session.send(method, params));
+    if (busy) {
+      send('Runtime.evaluate', { expression: `(() => {
+        const from = performance.now();
+        while (performance.now() < from + ${busy});
+        window.ostrelBusy = { from, to: performance.now() };
+      })()` });
+    }
+    const enter = { key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 };
+    send('Input.dispatchKeyEvent', { type: 'keyDown', text: '\r', ...enter });
+    send('Input.dispatchKeyEvent', { type: 'keyUp', ...enter });
+    if (pause) {
+      // The user's pause between the two, not a wait for the page.
+      await new Promise((resume) => setTimeout(resume, pause));
+    }
+    for (const type of ['mousePressed', 'mouseReleased']) {
+      send('Input.dispatchMouseEvent',
+           { type, button: 'left', clickCount: 1, ...close });
+    }
+    await Promise.all(sent);
+    await page.ended();
+
+    const { log, said, inputs } = await page.trace();
+    const down = inputs.find((e) => e.type === 'keydown' && e.key === 'Enter');
+    const click = inputs.find((e) => e.type === 'click' && e.target === 'close');
+    assert.ok(down && click, `Return and the click on Close reached the page: ` +
+                             JSON.stringify(inputs));
+    const firstCell = flips(log)[1];
+    t.diagnostic(`Close clicked ${(click.timeStamp - down.timeStamp).toFixed(1)} ms ` +
+                 `after Return, handled ${(click.at - firstCell.time).toFixed(1)} ms ` +
+                 'from the first cell');
+    if (beforeFirstCell) {
+      assert.ok(click.at < firstCell.time, 'Close was taken before the first cell');
+    }
+    if (busy) {
+      const block = await page.page.evaluate(() => window.ostrelBusy);
+      assert.ok(down.timeStamp < block.to && click.timeStamp < block.to &&
+                down.at >= block.to,
+                'both given while the page was busy, handled after: ' +
+                JSON.stringify({ block, down, click }));
+    }
+    assert.ok(said.includes(words.closing), `said ${JSON.stringify(said)}`);
+    assert.equal(flips(log).length, cells + 2, 'every cell and the done line');
+    assert.equal(taken(afterFlip(log, cells + 2), SDL.QUIT).length, 1,
+                 'the close request is taken at the done line');
+    assert.equal(await page.status(), words.ended);
+    assert.deepEqual(page.errors, [], 'errors thrown in the page');
+  });
+}
