@@ -31,6 +31,21 @@ if(OSTREL_THIRD_PARTY_DIR STREQUAL "" AND
   set_property(CACHE OSTREL_THIRD_PARTY_DIR PROPERTY VALUE
                "$ENV{OSTREL_THIRD_PARTY_DIR}")
 endif()
+# A relative path is taken from the folder CMake was started in, where it was
+# given (CMake does so itself only for a -D without a type), and kept
+# absolute, so that a build or a copy of the tree run from elsewhere finds
+# the same files.
+execute_process(COMMAND pwd OUTPUT_VARIABLE ostrel_started_in
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+foreach(ostrel_setting IN ITEMS OSTREL_SDL_SOURCE OSTREL_SDL_GFX_SOURCE
+                               OSTREL_THIRD_PARTY_DIR)
+  set(ostrel_path "${${ostrel_setting}}")
+  if(NOT ostrel_path STREQUAL "" AND NOT IS_ABSOLUTE "${ostrel_path}")
+    cmake_path(ABSOLUTE_PATH ostrel_path BASE_DIRECTORY "${ostrel_started_in}"
+               NORMALIZE)
+    set_property(CACHE ${ostrel_setting} PROPERTY VALUE "${ostrel_path}")
+  endif()
+endforeach()
 
 # Upstream repository, commit, that commit's archive (git archive, with the
 # top folder it names) and the archive's SHA-256.
@@ -90,12 +105,10 @@ function(ostrel_third_party_source name marker out_dir_var)
   elseif(IS_DIRECTORY "${given}")
     # Copied into the build, as an archive is unpacked there;
     # FETCHCONTENT_SOURCE_DIR_<NAME> builds from the folder itself.
-    get_filename_component(dir "${given}" ABSOLUTE)
-    FetchContent_Declare(${content} URL "${dir}" ${patch})
+    FetchContent_Declare(${content} URL "${given}" ${patch})
   elseif(EXISTS "${given}")
-    get_filename_component(archive "${given}" ABSOLUTE)
     FetchContent_Declare(${content}
-      URL "${archive}"
+      URL "${given}"
       URL_HASH SHA256=${sha256}
       ${patch})
   else()

@@ -55,10 +55,9 @@ void Events_remove(SDL_EventType type)
     }
 }
 
-// Both runtimes call the filter on the main thread, as the waits pump the
-// window system's events: classic SDL outside its queue's lock, sdl12-compat
-// inside it; both locks may be taken again on the same thread, so the
-// filter may look at the queue.
+// Both runtimes call the filter on the main thread, as the waits pump, with
+// locks that the same thread may take again: the filter may look at the
+// queue (docs/runtimes.md).
 void Filter_install(Event_filter filter)
 {
     SDL_SetEventFilter(filter);
@@ -85,23 +84,8 @@ bool Timer_ending()
 // SDL_RemoveTimer leaves a call under way to run on, and SDL_Quit frees the
 // event queue, which the callback uses, before it stops the timers. So the
 // callback stops itself: the call that finds Timer_remove waiting returns 0
-// at once. After that call SDL's timer thread touches only SDL's own timer
-// records, which SDL_Quit frees only once the thread is stopped. SDL calls
-// every timer's callback on one thread, one call after another.
-// - Classic SDL 1.2.15 and 1.2.16 (src/timer/SDL_timer.c,
-//   SDL_ThreadedTimerCheck) calls the callback outside its timers' lock;
-//   given 0, it takes the lock and frees the timer's record, unless
-//   SDL_RemoveTimer has changed the list meanwhile (it then ends its round
-//   without looking at the record). SDL_TimerQuit destroys the lock after
-//   SDL_SYS_TimerQuit, which on Linux joins the timer thread
-//   (src/timer/unix/SDL_systimer.c) and on Windows kills the multimedia
-//   timer that calls it (src/timer/win32/SDL_systimer.c; the Windows build
-//   makes that wait for a call under way: cmake/sdl_timer_kill_sync.cmake).
-// - sdl12-compat 1.2.60 (src/SDL12_compat.c, AddTimerCallback12) reads its
-//   own record of the timer before the callback runs and hands the 0 on to
-//   SDL2, which calls it no more; SDL_RemoveTimer frees that record, then
-//   with no call left to read it. SDL2 2.26's SDL_Quit joins its timer
-//   thread (src/timer/SDL_timer.c, SDL_TimerQuit).
+// at once, and SDL's timer thread then touches only SDL's own records. Each
+// runtime's timer code, file by file: docs/runtimes.md.
 void Timer_remove(SDL_TimerID id)
 {
     if (id == nullptr) {

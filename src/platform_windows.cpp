@@ -126,19 +126,16 @@ void Error_report(const char *line)
     MessageBoxA(nullptr, text, "Ostrel", MB_OK | MB_ICONERROR);
 }
 
-// Windows hands a thread's posted messages out before its input: a close
-// from the window manager (Wine posts WM_SYSCOMMAND, SC_CLOSE, as Windows'
-// taskbar does) given after Return while the program was not pumping comes
-// out first. The filter is asked inside SDL's DispatchMessage of it (windib:
-// DIB_PumpEvents, SDL_sysevents.c's WinMessage on WM_CLOSE, SDL_PrivateQuit),
-// on the main thread, so the close's time is the last message's, and the
-// first key press still in the queue shows without being taken out. Its
-// time is the key's own, given before the close's when it is not later. Wine
-// reads the X server's events only as the program pumps: a key press and a
-// close given while it did not both come in then, the key with its X time
-// and the close with that instant's, so the press counts as first either
-// way. Return is told from the keypad's Enter by the extended-key bit, and
-// a repeat is none, as SDL has it (SDL_dibevents.c); with or without Alt.
+// Windows hands posted messages (a close from the taskbar or, under Wine,
+// the window manager: WM_SYSCOMMAND, SC_CLOSE) out before input, so a close
+// given after Return while the program did not pump comes out first
+// (docs/windows.md). The filter is asked inside SDL's DispatchMessage of it
+// (SDL_sysevents.c, WinMessage on WM_CLOSE), on the main thread: the close's
+// time is the last message's, and the first key press still queued shows
+// without being taken out, with its own time. Under Wine both come in as the
+// program pumps, the key with its X time, so it counts as first either way.
+// Return is told from the keypad's Enter by the extended-key bit, and a
+// repeat is none, as SDL has it (SDL_dibevents.c); with or without Alt.
 bool Return_pending()
 {
     const LONG close_time = GetMessageTime();

@@ -8,16 +8,22 @@
 #                                   scripts/build-web and scripts/web, say so
 #                                   in one line naming the settings that give
 #                                   them and exit 1; given the folder of the
-#                                   archives in OSTREL_THIRD_PARTY_DIR, the
-#                                   same command then builds, quietly, in
-#                                   the folder the failed run left
-#   script_usage_test.sh offline    scripts/test says the same in one line
+#                                   archives in OSTREL_THIRD_PARTY_DIR, as
+#                                   a relative path from a folder other
+#                                   than the tree's, the same command then
+#                                   builds, quietly, in the folder the
+#                                   failed run left, which keeps the path
+#                                   absolute
+#   script_usage_test.sh offline    scripts/test says the same in one line;
+#                                   started from another folder, it and
+#                                   CMake take a relative
+#                                   OSTREL_THIRD_PARTY_DIR from there
 # Without network means here that upstream's git cannot be reached: git goes
 # through a proxy that refuses every connection, while Debian's and npm's
 # registries stay as they are. The builds run in a copy of the tree, beside
-# nothing of this build's. The archives are those of OSTREL_THIRD_PARTY_DIR,
-# else those the build BUILD (of the windows or the web preset) was made
-# from; without either, the test is skipped (status 77).
+# nothing of this build's. The archives are those the build BUILD (of the
+# windows or the web preset) was made from, else those of
+# OSTREL_THIRD_PARTY_DIR; without either, the test is skipped (status 77).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
@@ -56,31 +62,68 @@ copy_tree() {
     fi
 }
 
-# The folder of the archives: the environment's, else the one the build
-# given was configured with.
+# The folder of the archives, absolute: the one the build given was
+# configured with, else the environment's (ctest runs this in the build
+# folder, not where the variable was given).
+cached_archives() {
+    sed -n 's/^OSTREL_THIRD_PARTY_DIR:PATH=//p' "$1/CMakeCache.txt" \
+        2>/dev/null || true
+}
 archives() {
-    local build="$1" cached
-    if [[ -n "${OSTREL_THIRD_PARTY_DIR:-}" ]]; then
-        echo "$OSTREL_THIRD_PARTY_DIR"
-        return
+    local dir
+    dir="$(cached_archives "$1")"
+    if [[ -z "$dir" && -n "${OSTREL_THIRD_PARTY_DIR:-}" ]]; then
+        dir="$(realpath -ms -- "$OSTREL_THIRD_PARTY_DIR")"
     fi
-    cached="$(sed -n 's/^OSTREL_THIRD_PARTY_DIR:PATH=//p' \
-        "$build/CMakeCache.txt" 2>/dev/null || true)"
-    if [[ -z "$cached" ]]; then
+    if [[ -z "$dir" ]]; then
         echo "no folder of the SDL 1.2 and SDL_gfx archives: neither" \
-             "OSTREL_THIRD_PARTY_DIR nor $build names one; skipped" >&2
+             "OSTREL_THIRD_PARTY_DIR nor $1 names one; skipped" >&2
         exit 77
     fi
-    echo "$cached"
+    echo "$dir"
 }
 
-# run WHAT COMMAND...: runs a command of the copy, its status in $status.
-run() {
-    local what="$1"
-    shift
+# run_from FOLDER WHAT COMMAND...: runs a command in FOLDER, its status in
+# $status; run WHAT COMMAND...: a command of the copy, in its top folder.
+run_from() {
+    local folder="$1" what="$2"
+    shift 2
     status=0
-    (cd "$work/tree" && "$@") >"$work/out" 2>"$work/err" || status=$?
+    (cd "$folder" && "$@") >"$work/out" 2>"$work/err" || status=$?
     echo "$what, status $status: $(cat "$work/err")"
+}
+run() {
+    run_from "$work/tree" "$@"
+}
+
+# with_archives WHAT SCRIPT DIR: the copy's SCRIPT run from the folder above
+# the tree, given the archives' folder DIR as a path relative to there.
+with_archives() {
+    local relative
+    relative="$(realpath -ms --relative-to="$work" "$3")"
+    run_from "$work" "$1 with the archives as a relative path" \
+        env OSTREL_THIRD_PARTY_DIR="$relative" "tree/$2"
+}
+
+# failed_naming WHAT PATH: the run failed, naming PATH.
+failed_naming() {
+    if [[ $status -eq 0 ]] || ! grep -q -- "$2" "$work/err"; then
+        echo "$1: did not fail naming $2"
+        failed=1
+    fi
+}
+
+# kept_absolute WHAT BUILD DIR: BUILD's cache names the archives' folder DIR
+# by its absolute path.
+kept_absolute() {
+    local cached want
+    cached="$(cached_archives "$2")"
+    want="$(realpath -ms -- "$3")"
+    if [[ "$cached" != "$want" ]]; then
+        echo "$1: the build keeps OSTREL_THIRD_PARTY_DIR as '$cached'," \
+             "not $want"
+        failed=1
+    fi
 }
 
 # Without network and without any source named.
@@ -136,10 +179,14 @@ windows_offline() {
     copy_tree
     run "scripts/windows offline" offline scripts/windows
     said_offline scripts/windows -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE=
-    run "scripts/windows with the archives" \
-        env OSTREL_THIRD_PARTY_DIR="$dir" scripts/windows
+    with_archives scripts/windows scripts/windows "$dir"
     put_right scripts/windows "$work"/tree/build-windows/ostrel-*-win64.exe \
         "$work"/tree/build-windows/ostrel-*-win64.zip
+    kept_absolute scripts/windows "$work/tree/build-windows" "$dir"
+    # A source given as a relative -D is taken from there too.
+    run_from "$work" "scripts/windows -DOSTREL_SDL_SOURCE=nowhere" \
+        tree/scripts/windows -DOSTREL_SDL_SOURCE=nowhere
+    failed_naming scripts/windows "$work/nowhere"
 }
 
 web_offline() {
@@ -155,13 +202,13 @@ web_offline() {
     run "scripts/build-web offline" offline scripts/build-web
     said_offline scripts/build-web -DOSTREL_SDL_GFX_SOURCE= \
         OSTREL_SDL_GFX_SOURCE=
-    run "scripts/build-web with the archives" \
-        env OSTREL_THIRD_PARTY_DIR="$dir" scripts/build-web
+    with_archives scripts/build-web scripts/build-web "$dir"
     put_right scripts/build-web
     if [[ ! -s "$work/tree/build-web/ostrel.wasm" ]]; then
         echo "scripts/build-web again: no build-web/ostrel.wasm"
         failed=1
     fi
+    kept_absolute scripts/build-web "$work/tree/build-web" "$dir"
 }
 
 # scripts/test stops at the first build that needs the sources, the page's;
@@ -176,6 +223,17 @@ test_offline() {
     fi
     run "scripts/test offline" offline scripts/test
     said_offline scripts/test -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    # From the folder above the tree, a relative folder without the
+    # archives: the first build that looks there names it from there, as
+    # CMake does when started there.
+    mkdir "$work/no-archives"
+    run_from "$work" "scripts/test with a relative OSTREL_THIRD_PARTY_DIR" \
+        env OSTREL_THIRD_PARTY_DIR=no-archives tree/scripts/test
+    failed_naming scripts/test "$work/no-archives"
+    run_from "$work" "cmake --preset windows with a relative one" \
+        env OSTREL_THIRD_PARTY_DIR=no-archives \
+        cmake -S tree --preset windows -B "$work/direct"
+    failed_naming "cmake --preset windows" "$work/no-archives"
 }
 
 case "${1:-}" in
