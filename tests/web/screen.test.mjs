@@ -165,4 +165,68 @@ describe('the board on the screens people have', { concurrency: 4 }, () => {
       }
     });
   }
+
+  // The screens of the ratios' table (web.ratio), phones and laptops. At
+  // each phase, and at the end, with Run again shown: where the board, the
+  // controls, the status line and the legend stand. The controls keep one
+  // row, and nothing moves as the status line changes.
+  const held = [
+    { width: 360, height: 640 }, { width: 390, height: 844 },
+    { width: 412, height: 915 }, { width: 1366, height: 768 },
+    { width: 1536, height: 864 }, { width: 1280, height: 800 },
+    { width: 2560, height: 1440 },
+  ];
+  test('on every screen of the ratios\' table the controls keep one row, ' +
+       'and nothing moves from the prompt to the end', async (t) => {
+    const page = await openPage(t);
+    const places = () => page.page.evaluate(() => {
+      const box = (e) => {
+        const r = e.getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom].map((v) => Math.round(v * 64) / 64);
+      };
+      const buttons = [...document.querySelectorAll('nav button')]
+          .filter((b) => !b.hidden).map(box);
+      return {
+        board: box(document.getElementById('canvas')),
+        nav: box(document.querySelector('nav')),
+        status: box(document.getElementById('status')),
+        legend: box(document.querySelector('.legend')),
+        oneRow: buttons.every((b) => b[1] === buttons[0][1]) &&
+                box(document.querySelector('nav'))[3] - box(document.querySelector('nav'))[1] ===
+                Math.max(...buttons.map((b) => b[3] - b[1])),
+        words: document.getElementById('status').textContent,
+      };
+    });
+    const seen = new Map();
+    const look = async (phase) => {
+      for (const { width, height } of held) {
+        await page.page.setViewport({ width, height, deviceScaleFactor: 0 });
+        await page.page.evaluate(() => new Promise((done) => {
+          requestAnimationFrame(() => requestAnimationFrame(done));
+        }));
+        const now = await places();
+        const key = `${width} x ${height}`;
+        assert.ok(now.oneRow, `${key} at the ${phase}: the controls in one row`);
+        const { words: said, ...where } = now;
+        if (!seen.has(key)) {
+          seen.set(key, { phase, where });
+        } else {
+          assert.deepEqual(where, seen.get(key).where,
+                           `${key}: at the ${phase} ("${said}") as at the ` +
+                           `${seen.get(key).phase}`);
+        }
+      }
+    };
+    await page.waitingAtPrompt();
+    await look('prompt');
+    await page.holdAt(cells / 2);
+    await page.press('Enter');
+    await page.heldAt(cells / 2);
+    await look('pass');
+    await page.click('close');
+    await look('pass, Close taken');
+    await page.release();
+    await page.ended();
+    await look('end');
+  });
 });
