@@ -1,6 +1,8 @@
 // What the page's tests share: a page of their own per test, the board's
 // size, and questions about the program's record of calls.
 
+import assert from 'node:assert/strict';
+
 import { OstrelPage, SDL } from '../../webdrive/page.mjs';
 
 export { SDL };
@@ -8,10 +10,15 @@ export { SDL };
 export const squarecount = Number(process.env.OSTREL_SQUARECOUNT ?? 20);
 export const cells = squarecount * squarecount;
 
-// A page in a Chromium of its own, closed when the test ends.
+// A page in a Chromium of its own, closed when the test ends; the test
+// fails if anything was thrown in the page and not caught, however the run
+// went or ended.
 export async function openPage(t, options) {
   const page = await OstrelPage.open(options);
-  t.after(() => page.close());
+  t.after(async () => {
+    await page.close();
+    assert.deepEqual(page.errors, [], 'errors thrown in the page');
+  });
   return page;
 }
 
