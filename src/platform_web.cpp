@@ -39,6 +39,9 @@ constexpr SDL_TimerID beat_id = 1;
 
 void Beat_fire(void * /*unused*/)
 {
+    if (Event_queued(SDL_USEREVENT)) {
+        return;
+    }
     const Uint32 next = beat.callback(beat.ms, nullptr);
     if (next == beat.ms) {
         return;
@@ -226,16 +229,12 @@ void Filter_install(Event_filter filter)
     installed = filter;
 }
 
-// The filter is asked only by Event_wait, about the event just taken.
+// The filter is asked only by Event_wait, about the event just taken: its
+// time is the browser's stamp of the key press or click (ms since the page
+// began).
 Uint32 Event_time(const SDL_Event * /*ev*/)
 {
     return Taken_time();
-}
-
-// The browser hands the page its events in the order they came.
-bool Return_pending()
-{
-    return false;
 }
 
 // SDL_Flip leaves the picture in the canvas; the browser shows it once the
@@ -270,12 +269,8 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return beat_id;
 }
 
-// The callback runs on the main thread, between the program's own steps.
-bool Timer_ending()
-{
-    return false;
-}
-
+// The callback runs on the main thread, between the program's own steps:
+// once the browser's timer is cleared, no call is under way nor will be.
 void Timer_remove(SDL_TimerID id)
 {
     if (id == beat_id && beat.running) {
