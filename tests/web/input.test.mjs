@@ -277,4 +277,33 @@ describe("the user's side of the page", { concurrency: 4 }, () => {
       assert.deepEqual(page.errors, [], 'errors thrown in the page');
     });
   }
+
+  // The time the page gives the filter, not where SDL's queue holds it:
+  // at the prompt a close queued ahead of Return but stamped 5 ms after it
+  // is kept for the done line. (A browser hands the page its input in the
+  // order of its stamps; only a script can queue them otherwise.)
+  test('a close queued before Return but stamped after it is kept for the ' +
+       'done line', async (t) => {
+    const page = await openPage(t);
+    await page.waitingAtPrompt();
+    await page.page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const key = { key: 'Enter', code: 'Enter', keyCode: 13, which: 13,
+                    bubbles: true, cancelable: true };
+      Module._Window_close(performance.now() + 5);
+      canvas.dispatchEvent(new KeyboardEvent('keydown', key));
+      canvas.dispatchEvent(new KeyboardEvent('keyup', key));
+    });
+    await page.waitingAtDoneLine(cells);
+    await page.ended();
+    const { log } = await page.trace();
+    assert.equal(taken(afterFlip(log, cells + 2), SDL.QUIT).length, 1,
+                 'the close request is taken at the done line');
+    const atPrompt = afterFlip(log, 1).slice(0, afterFlip(log, 1).length -
+                                              afterFlip(log, 2).length);
+    assert.ok(taken(atPrompt, SDL.QUIT).length === 1 &&
+              atPrompt.findIndex((e) => e.type === SDL.QUIT) <
+              atPrompt.findIndex((e) => e.type === SDL.KEYDOWN),
+              'the prompt wait met the close before Return');
+  });
 });
