@@ -10,9 +10,28 @@
 namespace
 {
 
+// The heartbeat's callback, set by Timer_add before SDL calls Beat.
+std::atomic<Timer_callback> beat_callback{nullptr};
 // Set by Timer_remove while it waits for the heartbeat's last call, which
 // posts it; read on SDL's timer thread.
 std::atomic<SDL_sem *> last_call{nullptr};
+// How long Timer_remove waits for that call: twenty beats.
+constexpr Uint32 last_call_bound_ms = 1000;
+
+// What SDL calls: the heartbeat's callback, unless its beat is unread or
+// Timer_remove waits for it to stop (then, touching nothing, it ends).
+Uint32 SDLCALL Beat(Uint32 ms, void *param)
+{
+    SDL_sem *waiting = last_call.load();
+    if (waiting != nullptr) {
+        SDL_SemPost(waiting);
+        return 0;
+    }
+    if (Event_queued(SDL_USEREVENT)) {
+        return ms;
+    }
+    return beat_callback.load()(ms, param);
+}
 
 } // namespace
 
@@ -68,35 +87,35 @@ void Phase_begin(Phase /*phase*/) {}
 
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
 {
-    return SDL_AddTimer(ms, callback, nullptr);
-}
-
-bool Timer_ending()
-{
-    SDL_sem *waiting = last_call.load();
-    if (waiting == nullptr) {
-        return false;
-    }
-    SDL_SemPost(waiting);
-    return true;
+    beat_callback = callback;
+    last_call = nullptr;
+    return SDL_AddTimer(ms, Beat, nullptr);
 }
 
 // SDL_RemoveTimer leaves a call under way to run on, and SDL_Quit frees the
 // event queue, which the callback uses, before it stops the timers. So the
-// callback stops itself: the call that finds Timer_remove waiting returns 0
+// heartbeat stops itself: the call that finds Timer_remove waiting returns 0
 // at once, and SDL's timer thread then touches only SDL's own records. Each
-// runtime's timer code, file by file: docs/runtimes.md.
+// runtime's timer code, file by file: docs/runtimes.md. Past the bound, no
+// call has come since Timer_remove began: the timer stays with SDL (whose
+// record sdl12-compat still reads) to end at its next call, and the
+// semaphore stays for that call. Left unsafe is only a call begun before
+// Timer_remove and still under way a second later.
 void Timer_remove(SDL_TimerID id)
 {
     if (id == nullptr) {
         return;
     }
     SDL_sem *waiting = SDL_CreateSemaphore(0);
-    if (waiting != nullptr) {
-        last_call.store(waiting);
-        SDL_SemWait(waiting);
-        last_call.store(nullptr);
+    if (waiting == nullptr) {
+        SDL_RemoveTimer(id);
+        return;
+    }
+    last_call = waiting;
+    if (SDL_SemWaitTimeout(waiting, last_call_bound_ms) != 0) {
+        return;
     }
     SDL_RemoveTimer(id);
+    last_call = nullptr;
     SDL_DestroySemaphore(waiting);
 }

@@ -126,30 +126,16 @@ void Error_report(const char *line)
     MessageBoxA(nullptr, text, "Ostrel", MB_OK | MB_ICONERROR);
 }
 
-// Windows hands posted messages (a close from the taskbar or, under Wine,
-// the window manager: WM_SYSCOMMAND, SC_CLOSE) out before input, so a close
-// given after Return while the program did not pump comes out first
-// (docs/windows.md). The filter is asked inside SDL's DispatchMessage of it
-// (SDL_sysevents.c, WinMessage on WM_CLOSE), on the main thread: the close's
-// time is the last message's, and the first key press still queued shows
-// without being taken out, with its own time. Under Wine both come in as the
-// program pumps, the key with its X time, so it counts as first either way.
-// Return is told from the keypad's Enter by the extended-key bit, and a
-// repeat is none, as SDL has it (SDL_dibevents.c); with or without Alt.
-bool Return_pending()
+// Windows hands posted messages (a close from the taskbar, Alt+F4 or,
+// under Wine, the window manager: WM_SYSCOMMAND, SC_CLOSE) out before
+// input, so a close given after Return while the program did not pump
+// comes out first; each message's own time, which GetMessageTime gives
+// while SDL dispatches it, is the order (docs/windows.md). SDL asks the
+// filter inside its DispatchMessage, on the main thread (SDL_sysevents.c,
+// SDL_dibevents.c).
+Uint32 Event_time(const SDL_Event * /*ev*/)
 {
-    const LONG close_time = GetMessageTime();
-    for (const UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
-        MSG key;
-        if (PeekMessageA(&key, nullptr, message, message,
-                         PM_NOREMOVE | PM_QS_INPUT) != 0 &&
-            key.wParam == VK_RETURN &&
-            (HIWORD(key.lParam) & (KF_EXTENDED | KF_REPEAT)) == 0 &&
-            static_cast<LONG>(key.time - close_time) <= 0) {
-            return true;
-        }
-    }
-    return false;
+    return static_cast<Uint32>(GetMessageTime());
 }
 
 // Wine puts a window's drawing on the screen when the program takes the

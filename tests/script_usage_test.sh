@@ -2,6 +2,11 @@
 # What the scripts say when they cannot do what they were asked:
 #   script_usage_test.sh test       scripts/test given an option prints its
 #                                   usage and exits 2, having done nothing
+#   script_usage_test.sh report     what scripts/test shows of a workflow
+#                                   (scripts/test_report.awk): a build's
+#                                   output only when it fails; each failed
+#                                   test's output again at the end, and the
+#                                   one command that runs them again
 #   script_usage_test.sh windows BUILD
 #   script_usage_test.sh web BUILD  without network and without the
 #                                   libraries' sources, scripts/windows, or
@@ -49,6 +54,105 @@ test_usage() {
             failed=1
         fi
     done
+}
+
+# A project of a passing, a skipped and two failing tests, one named as
+# parameterised tests are, whose build says something, with a workflow
+# preset; and a configuration of it that fails.
+report_project() {
+    mkdir "$work/project"
+    cat >"$work/project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(report NONE)
+if(BREAK)
+  message(FATAL_ERROR "the configuration broke")
+endif()
+add_custom_target(noise ALL COMMAND ${CMAKE_COMMAND} -E echo "build noise")
+enable_testing()
+add_test(NAME passes COMMAND ${CMAKE_COMMAND} -E echo "passing words")
+add_test(NAME Phases/Case.first+1/0 COMMAND sh -c
+  "echo 'first failure, out'; echo 'first failure, err' >&2; exit 1")
+add_test(NAME skipped COMMAND sh -c "echo 'skipped words'; exit 77")
+set_tests_properties(skipped PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME second COMMAND sh -c "echo 'second failure'; exit 3")
+EOF
+    cat >"$work/project/CMakePresets.json" <<'EOF'
+{
+  "version": 6,
+  "configurePresets": [
+    {"name": "good", "binaryDir": "${sourceDir}/build"},
+    {"name": "broken", "binaryDir": "${sourceDir}/broken",
+     "cacheVariables": {"BREAK": "ON"}}
+  ],
+  "buildPresets": [
+    {"name": "good", "configurePreset": "good"},
+    {"name": "broken", "configurePreset": "broken"}
+  ],
+  "testPresets": [
+    {"name": "all", "configurePreset": "good",
+     "output": {"outputOnFailure": true}}
+  ],
+  "workflowPresets": [
+    {"name": "good", "steps": [{"type": "configure", "name": "good"},
+      {"type": "build", "name": "good"}, {"type": "test", "name": "all"}]},
+    {"name": "broken", "steps": [{"type": "configure", "name": "broken"},
+      {"type": "build", "name": "broken"}]}
+  ]
+}
+EOF
+}
+
+# shows TEXT: the report holds TEXT.
+shows() {
+    grep -qF -- "$1" "$work/report"
+}
+
+test_report() {
+    local report=(awk -f "$root/scripts/test_report.awk") end said again
+    report_project
+    (cd "$work/project" && cmake --workflow --preset good 2>&1 |
+        "${report[@]}") >"$work/report" || true
+    if shows "build noise"; then
+        echo "report: shows a build that did not fail"
+        failed=1
+    fi
+    end="$(sed -n '/^ostrel: 2 failed in the all preset; their output:$/,$p' \
+        "$work/report")"
+    for said in "---- Phases/Case.first+1/0" "first failure, out" \
+        "first failure, err" "---- second" "second failure"; do
+        if ! grep -qF -- "$said" <<<"$end"; then
+            echo "report: the end does not show '$said': $end"
+            failed=1
+        fi
+    done
+    if grep -qF -e "passing words" -e "skipped words" <<<"$end"; then
+        echo "report: the end shows tests that did not fail: $end"
+        failed=1
+    fi
+    again="$(tail -n 1 "$work/report")"
+    if [[ "$again" != "ostrel: to run them again: ctest --preset all -R "* ]]
+    then
+        echo "report: does not end with the command to run them again: $again"
+        failed=1
+    else
+        # The command, listing what it would run: the two failed tests.
+        (cd "$work/project" && eval "${again#ostrel: to run them again: }" \
+            -N) >"$work/again" 2>&1 || true
+        if ! grep -q "Total Tests: 2$" "$work/again" ||
+            ! grep -qF "Phases/Case.first+1/0" "$work/again" ||
+            ! grep -qF "second" "$work/again"; then
+            echo "report: '$again' does not select the two failed tests:" \
+                 "$(cat "$work/again")"
+            failed=1
+        fi
+    fi
+    (cd "$work/project" && cmake --workflow --preset broken 2>&1 |
+        "${report[@]}") >"$work/report" || true
+    if ! shows "the configuration broke"; then
+        echo "report: does not show the configuration that failed:" \
+             "$(cat "$work/report")"
+        failed=1
+    fi
 }
 
 # The tree as a fresh clone has it, with webdrive/'s npm packages of this
@@ -178,7 +282,8 @@ windows_offline() {
     dir="$(archives "$1")"
     copy_tree
     run "scripts/windows offline" offline scripts/windows
-    said_offline scripts/windows -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/windows OSTREL_SDL_SOURCE= OSTREL_SDL_GFX_SOURCE= \
+        "as -D"
     with_archives scripts/windows scripts/windows "$dir"
     put_right scripts/windows "$work"/tree/build-windows/ostrel-*-win64.exe \
         "$work"/tree/build-windows/ostrel-*-win64.zip
@@ -198,10 +303,9 @@ web_offline() {
         (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
     done
     run "scripts/web offline" offline scripts/web "$port"
-    said_offline scripts/web -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/web OSTREL_SDL_GFX_SOURCE= "as -D"
     run "scripts/build-web offline" offline scripts/build-web
-    said_offline scripts/build-web -DOSTREL_SDL_GFX_SOURCE= \
-        OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/build-web OSTREL_SDL_GFX_SOURCE= "as -D"
     with_archives scripts/build-web scripts/build-web "$dir"
     put_right scripts/build-web
     if [[ ! -s "$work/tree/build-web/ostrel.wasm" ]]; then
@@ -222,7 +326,7 @@ test_offline() {
             "$work/tree/build-sdl12-compat/sdk/"
     fi
     run "scripts/test offline" offline scripts/test
-    said_offline scripts/test -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/test OSTREL_SDL_GFX_SOURCE= "as -D"
     # From the folder above the tree, a relative folder without the
     # archives: the first build that looks there names it from there, as
     # CMake does when started there.
@@ -238,10 +342,11 @@ test_offline() {
 
 case "${1:-}" in
     test) test_usage ;;
+    report) test_report ;;
     windows) windows_offline "${2:?a build of the windows preset}" ;;
     web) web_offline "${2:?a build of the web preset}" ;;
     offline) test_offline ;;
-    *) echo "usage: $0 test | windows BUILD | web BUILD | offline" >&2
+    *) echo "usage: $0 test | report | windows BUILD | web BUILD | offline" >&2
        exit 2 ;;
 esac
 exit "$failed"
