@@ -63,12 +63,25 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} ${OSTREL_SYSROOT})
 set(ENV{PKG_CONFIG_LIBDIR}
     "${OSTREL_SYSROOT}/usr/lib/${OSTREL_CROSS_TRIPLET}/pkgconfig:${OSTREL_SYSROOT}/usr/share/pkgconfig")
 
-# The tests and their discovery run under the static qemu; the ARM programs
+# The tests and their discovery run under the static qemu; the programs
 # that they start in turn reach it through binfmt_misc, and find their
-# libraries in the sysroot through QEMU_LD_PREFIX, which they inherit.
-find_program(OSTREL_QEMU_PROGRAM ${OSTREL_QEMU}
-  DOC "qemu-user, for the tests (Debian: qemu-user-static)")
-if(OSTREL_QEMU_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
-      QEMU_LD_PREFIX=${OSTREL_SYSROOT} ${OSTREL_QEMU_PROGRAM})
+# libraries in the sysroot through QEMU_LD_PREFIX, which they inherit. This
+# machine runs i386 programs itself, with its own i386 loader (libc6-i386),
+# which takes the sysroot's libraries from LD_LIBRARY_PATH (libpulse's
+# RUNPATH folder too, which it names by its absolute path); appended to, so
+# that a test's own folder (the compat runtime's) comes first.
+if(OSTREL_QEMU STREQUAL "-")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env)
+  foreach(dir lib/${OSTREL_CROSS_TRIPLET} usr/lib/${OSTREL_CROSS_TRIPLET}
+              usr/lib/${OSTREL_CROSS_TRIPLET}/pulseaudio)
+    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR
+         --modify LD_LIBRARY_PATH=path_list_append:${OSTREL_SYSROOT}/${dir})
+  endforeach()
+else()
+  find_program(OSTREL_QEMU_PROGRAM ${OSTREL_QEMU}
+    DOC "qemu-user, for the tests (Debian: qemu-user-static)")
+  if(OSTREL_QEMU_PROGRAM)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env
+        QEMU_LD_PREFIX=${OSTREL_SYSROOT} ${OSTREL_QEMU_PROGRAM})
+  endif()
 endif()

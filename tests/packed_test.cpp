@@ -3,8 +3,9 @@
 // else (OSTREL_RUNTIME_ROOT, laid out by scripts/deb or scripts/debian13): a
 // library that dpkg-shlibdeps left out of Depends stops it before its window,
 // or is taken from elsewhere. Another architecture's program runs under
-// qemu-user, which finds them there through QEMU_LD_PREFIX; this machine's
-// is started with the root's loader.
+// qemu-user, which finds them there through QEMU_LD_PREFIX (i386's, which
+// runs here itself, through LD_LIBRARY_PATH); this machine's is started with
+// the root's loader.
 
 #include "fixture.h"
 
@@ -44,7 +45,9 @@ TEST(Packed, ShowsThePromptAndTheFinishedBoardOnItsDependenciesAlone)
     OstrelOptions options;
     options.command = {OSTREL_PACKED_PROGRAM};
     if (!with_its_loader) {
-        options.env["QEMU_LD_PREFIX"] = OSTREL_RUNTIME_ROOT;
+        const std::string root_env = OSTREL_PACKED_ROOT_ENV;
+        const auto is = root_env.find('=');
+        options.env[root_env.substr(0, is)] = root_env.substr(is + 1);
     }
     Ostrel ostrel(x, packed_runtime(), options);
     ASSERT_TRUE(ok(ostrel.reach_prompt()));
