@@ -283,7 +283,8 @@ describe("the user's side of the page", { concurrency: 4 }, () => {
                   'both given while the page was busy, handled after: ' +
                   JSON.stringify({ block, down, click }));
       }
-      assert.ok(said.includes(words.closing), `said ${JSON.stringify(said)}`);
+      assert.deepEqual(said.slice(-3), [words.closing, words.done, words.ended],
+                       'the close said as taken, then the done line and the end');
       assert.equal(flips(log).length, cells + 2, 'every cell and the done line');
       assert.equal(taken(afterFlip(log, cells + 2), SDL.QUIT).length, 1,
                    'the close request is taken at the done line');
