@@ -76,36 +76,27 @@ struct WindowsOptions {
 // its SDL calls: what is seen is its window (pictures, title, size, the
 // last picture before it closed), the files SDL's main-entry shim writes
 // beside the .exe, and the process (running, stopped, its exit status).
-class WindowsOstrel
+class WindowsOstrel : public ProgramWindow
 {
   public:
     WindowsOstrel(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
                   const std::string &exe, const WindowsOptions &options = {});
 
-    xdrive::Process &process()
+    xdrive::Process &process() override
     {
         return *process_;
     }
-    // The program's window, waited for until it is mapped; throws when it
-    // does not appear.
-    Window window();
-    xdrive::Image picture();
     // From now on the window's last picture is kept; for a window that
     // keeps its size and stays mapped until it closes.
     void keep_picture();
     // What the window showed last, also once the program has closed it.
     xdrive::Image last_picture();
 
-    Step wait_for_picture(const xdrive::Image &expected,
-                          std::chrono::milliseconds timeout);
-    void press(KeySym key, const std::vector<KeySym> &modifiers = {});
-    // What a window manager sends (WM_DELETE_WINDOW, at no time: X's
-    // CurrentTime), which Wine posts to the program as it reads it.
-    void request_close();
     // How another Windows program asks the window to close
     // (close_windows.c): "post" as the taskbar does, "send" with no time of
     // its own. Returns once the message is given, also to a program that
-    // is stopped or held.
+    // is stopped or held. A window manager's close (request_close) Wine
+    // posts as it reads it.
     Step close_from_windows(const std::string &how);
     // The window menu's Move, by keyboard as a person does it: Alt+Space,
     // M, the arrow key pressed again once the window has moved for the
@@ -151,10 +142,8 @@ class WindowsOstrel
     std::optional<std::string> shim_file(const std::string &name) const;
 
   private:
-    xdrive::XServer &x_;
     std::string folder_;
     std::unique_ptr<xdrive::Process> process_;
-    std::optional<Window> window_;
     std::unique_ptr<xdrive::KeptPicture> kept_;
     std::optional<long> hold_after_cell_;
     std::unique_ptr<xdrive::TempFile> trace_;

@@ -282,7 +282,8 @@ windows_offline() {
     dir="$(archives "$1")"
     copy_tree
     run "scripts/windows offline" offline scripts/windows
-    said_offline scripts/windows -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/windows OSTREL_SDL_SOURCE= OSTREL_SDL_GFX_SOURCE= \
+        "as -D"
     with_archives scripts/windows scripts/windows "$dir"
     put_right scripts/windows "$work"/tree/build-windows/ostrel-*-win64.exe \
         "$work"/tree/build-windows/ostrel-*-win64.zip
@@ -302,10 +303,9 @@ web_offline() {
         (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
     done
     run "scripts/web offline" offline scripts/web "$port"
-    said_offline scripts/web -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/web OSTREL_SDL_GFX_SOURCE= "as -D"
     run "scripts/build-web offline" offline scripts/build-web
-    said_offline scripts/build-web -DOSTREL_SDL_GFX_SOURCE= \
-        OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/build-web OSTREL_SDL_GFX_SOURCE= "as -D"
     with_archives scripts/build-web scripts/build-web "$dir"
     put_right scripts/build-web
     if [[ ! -s "$work/tree/build-web/ostrel.wasm" ]]; then
@@ -326,7 +326,7 @@ test_offline() {
             "$work/tree/build-sdl12-compat/sdk/"
     fi
     run "scripts/test offline" offline scripts/test
-    said_offline scripts/test -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/test OSTREL_SDL_GFX_SOURCE= "as -D"
     # From the folder above the tree, a relative folder without the
     # archives: the first build that looks there names it from there, as
     # CMake does when started there.
