@@ -83,7 +83,10 @@ export function chromiumPath() {
 // one lays pages out on whole CSS pixels and gives their device pixels
 // wrong). A viewport set later keeps it with deviceScaleFactor 0. With
 // touch, the screen is a touch screen too.
-// Its sandbox needs an unprivileged user; as root it runs without.
+// Its sandbox needs an unprivileged user; as root it runs without. What
+// Chromium and its libraries keep beside the profile (crash reports in the
+// configuration folder, dconf's in the cache) goes into the profile too,
+// not into the user's home.
 export async function launch({ width = 1280, height = 900, scale = 1,
                                touch = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
@@ -109,6 +112,7 @@ export async function launch({ width = 1280, height = 900, scale = 1,
       args,
       defaultViewport: { width, height, deviceScaleFactor: 0, hasTouch: touch },
       userDataDir: profile,
+      env: { ...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
     });
   } catch (error) {
     rmSync(profile, { recursive: true, force: true });
