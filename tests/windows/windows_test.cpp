@@ -21,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <sstream>
 
 namespace ostrel::tests
@@ -651,6 +652,22 @@ TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
     }
 }
 
+// Windows keyboards label the key that starts the board Enter: README.txt
+// calls it so, and once also by the prompt's name for it, Return.
+TEST(Zip, ReadmeNamesTheKeyAsWindowsKeyboardsDo)
+{
+    UnpackedZip zip;
+    const std::string readme = contents(fs::path(zip.folder()) / "README.txt");
+    EXPECT_NE(readme.find("press Enter (Return"), std::string::npos)
+        << "the key named as on the keyboard, and as the prompt names it";
+    int returns = 0;
+    for (std::size_t at = readme.find("Return"); at != std::string::npos;
+         at = readme.find("Return", at + 1)) {
+        returns++;
+    }
+    EXPECT_EQ(returns, 1) << "Return said once, beside Enter";
+}
+
 // Where the error line goes when the window cannot be opened, by how the
 // program was started; it always exits 1 and draws nothing.
 struct NoWindow {
@@ -772,6 +789,24 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
 
 INSTANTIATE_TEST_SUITE_P(Wine, NoWindowRun, testing::ValuesIn(no_windows),
                          ByName());
+
+// A program that crashes in a test's prefix ends, with no dialog of Wine's
+// debugger waiting for a user: rundll32 running kernel32's DebugBreak.
+class Crash : public testing::Test, protected WineFixture
+{
+};
+
+TEST_F(Crash, EndsTheProgramWithoutADialog)
+{
+    start(desktops[0]);
+    xdrive::Process crash(
+        xdrive::WinePrefix::command({"rundll32", "kernel32.dll,DebugBreak"}),
+        desktop_env());
+    const bool ended = crash.wait_for_exit(exit_timeout);
+    EXPECT_FALSE(x->find_window("Program Error")) << "Wine's crash dialog";
+    ASSERT_TRUE(ended) << "the crashed program ends";
+    EXPECT_NE(crash.exit_code(), 0) << crash.describe_status();
+}
 
 const std::string uninstall_key =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ostrel";
@@ -991,13 +1026,12 @@ std::map<std::string, RegValue> registry_values(const std::string &entry)
 // The size of the files in a folder, in KiB, as Windows counts it.
 std::string size_in_kib(const fs::path &folder)
 {
-    std::uintmax_t bytes = 0;
-    for (const fs::directory_entry &e :
-         fs::recursive_directory_iterator(folder)) {
-        if (e.is_regular_file()) {
-            bytes += e.file_size();
-        }
-    }
+    const fs::recursive_directory_iterator all(folder);
+    const std::uintmax_t bytes = std::accumulate(
+        fs::begin(all), fs::end(all), std::uintmax_t{0},
+        [](std::uintmax_t sum, const fs::directory_entry &e) {
+            return e.is_regular_file() ? sum + e.file_size() : sum;
+        });
     std::ostringstream hex;
     hex << "0x" << std::hex << bytes / 1024;
     return hex.str();
