@@ -5,8 +5,9 @@
 // Lighthouse's scores of the page as served, its performance the speed
 // figure among them.
 // With --screen WxH the page is shown on a screen of that many CSS pixels
-// (1280 x 900 unless given, where the board is shown at its own size).
-//   OSTREL_WEB_DIR=build-web node bench/web.mjs [--runs N] [--screen WxH]
+// (1280 x 900 unless given, where the board is shown at its own size), with
+// --scale R device pixels to a CSS pixel (1 unless given).
+//   OSTREL_WEB_DIR=build-web node bench/web.mjs [--runs N] [--screen WxH] [--scale R]
 
 import { audit } from '../webdrive/audit.mjs';
 import { OstrelPage, pageFiles, SDL, webDir } from '../webdrive/page.mjs';
@@ -17,8 +18,9 @@ const option = (name, otherwise) => {
 };
 const runs = Number(option('--runs', '3'));
 const screen = option('--screen', '1280x900').match(/^(\d+)x(\d+)$/);
-if (!(runs >= 1) || !screen) {
-  console.error('usage: node bench/web.mjs [--runs N] [--screen WxH]');
+const scale = Number(option('--scale', '1'));
+if (!(runs >= 1) || !screen || !(scale > 0)) {
+  console.error('usage: node bench/web.mjs [--runs N] [--screen WxH] [--scale R]');
   process.exit(2);
 }
 const [width, height] = [Number(screen[1]), Number(screen[2])];
@@ -73,18 +75,18 @@ function floor(browserPage, width, height, updates) {
 const cells = Number(process.env.OSTREL_SQUARECOUNT ?? 20) ** 2;
 const ratios = [];
 for (let run = 1; run <= runs; run++) {
-  const page = await OstrelPage.open({ width, height });
+  const page = await OstrelPage.open({ width, height, scale });
   try {
     const canvas = await page.page.evaluate(() => {
       const c = document.getElementById('canvas');
       return { width: c.width, height: c.height,
-               shown: c.getBoundingClientRect().width };
+               shown: c.getBoundingClientRect().width * devicePixelRatio };
     });
     if (run === 1) {
       console.log(`${await page.chromium.browser.version()}, headless; ` +
                   `${cells} cells on a ${canvas.width} x ${canvas.height} ` +
-                  `canvas, shown ${canvas.shown.toFixed(0)} px wide on a ` +
-                  `${width} x ${height} screen`);
+                  `canvas, shown ${canvas.shown.toFixed(0)} device px wide on a ` +
+                  `${width} x ${height} screen of ${scale} device px to a CSS px`);
       console.log('run  pass ms  floor ms  pass/floor  frames  cells/frame  ' +
                   'frame gap ms (median, longest)');
     }

@@ -575,6 +575,16 @@ int SDL_SemWait(SDL_sem *sem)
     return real(sem);
 }
 
+int SDL_SemWaitTimeout(SDL_sem *sem, Uint32 ms)
+{
+    static auto real = next<int (*)(SDL_sem *, Uint32)>("SDL_SemWaitTimeout");
+    const Depth d;
+    if (d.outermost()) {
+        before_wait();
+    }
+    return real(sem, ms);
+}
+
 void SDL_QuitSubSystem(Uint32 flags)
 {
     static auto real = next<void (*)(Uint32)>("SDL_QuitSubSystem");

@@ -4,12 +4,11 @@
 #include <SDL.h>
 
 // SDL's event filter: what it keeps (returns 1) is queued, what it drops
-// (returns 0) never is. It keeps only what the next wait takes: at the
-// prompt the Return key press, after Return the quit requests; in both, an
-// exposure while none is unread, since one repaint answers them all. Every
-// other event, of whatever type, is dropped as it comes, so that nothing
-// can fill SDL's queue and push out what a wait is waiting for. SDL's own
-// pushes (the heartbeat's beat) do not pass through it.
+// (returns 0) never is. Its table (filter.cpp) is the whole of what each
+// wait keeps: at the prompt Return, and a close request held until Return
+// is taken; after Return the quit requests; in both, an exposure while none
+// is unread. SDL's own pushes (the heartbeat's beat) do not pass through
+// it.
 int SDLCALL filter(const SDL_Event *ev);
 
 // Installs the filter, for the prompt wait.
@@ -18,8 +17,7 @@ void Filter_prompt();
 // Called once the prompt wait has taken Return: from here on the filter
 // keeps what the finish wait takes. What is queued for the prompt is taken
 // out, without reading anything new from the window system, and a close
-// request that came after Return, though SDL handed it over first, is
-// queued now.
+// request held at the prompt is queued now if it was given after Return.
 void Filter_finish();
 
 #endif

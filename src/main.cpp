@@ -21,10 +21,8 @@ constexpr int lastnumber = OSTREL_LASTNUMBER; // the board's last number
 // The one failure the program reports. SDL is shut down first: a terminal
 // driver gets the terminal back as it was, and the error line comes last.
 // The event filter comes before the window, since classic SDL empties its
-// queue as it takes one (SDL_SetEventFilter in SDL_events.c): on Windows
-// the window's first exposure (WM_ERASEBKGND in SDL_sysevents.c) then
-// still reaches the prompt wait, which repaints a prompt drawn before the
-// window showed.
+// queue as it takes one (SDL_events.c), which would lose Windows' first
+// exposure (docs/runtimes.md).
 SDL_Surface *Window_open()
 {
     Fallback_mute();

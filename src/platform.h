@@ -47,10 +47,12 @@ void Events_remove(SDL_EventType type);
 using Event_filter = int(SDLCALL *)(const SDL_Event *ev);
 void Filter_install(Event_filter filter);
 
-// Asked by the filter about a close request at the prompt: whether a Return
-// key press given before it is still held by the window system, to be
-// handed to SDL after it.
-bool Return_pending();
+// Asked by the filter about the event it is given: the time the system
+// gave it, which orders it among the others as the user gave them. In
+// milliseconds on the system's clock, wrapping (compare by signed
+// difference); where the system hands the filter its events in the order
+// given, a count of these calls will do. 0 when the system gives none.
+Uint32 Event_time(const SDL_Event *ev);
 
 // After each cell's flip, so that the screen shows the cell now.
 void Frame_show();
@@ -63,17 +65,19 @@ enum class Phase { prompt, pass, done };
 // the window does (the page's status line); nothing on the desktop.
 void Phase_begin(Phase phase);
 
-// A timer calling callback every ms milliseconds for as long as it asks to
-// be called again. The callback takes the interval and the timer's user
-// pointer, and returns the next interval, or 0 to be called no more.
+// The heartbeat: a timer calling callback every ms milliseconds for as long
+// as it asks to be called again (it takes the interval and the timer's user
+// pointer, and returns the next interval, or 0 to be called no more). A
+// firing while an SDL_USEREVENT is unread calls nothing: one unread beat
+// wakes the finish wait, and more would fill SDL's queue during a long
+// pass, where SDL drops what comes to a full queue, a close request among
+// it. One such timer at a time.
 using Timer_callback = Uint32(SDLCALL *)(Uint32 ms, void *param);
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback);
-// Asked first by each call of the callback: whether Timer_remove waits for
-// the timer to stop. Once this has said yes, Timer_remove may return and
-// SDL shut down: the callback then returns 0 at once, touching nothing.
-bool Timer_ending();
-// Returns once the callback's last call has said it is ending (above), so
-// that no call is under way, nor will be.
+// Returns once no call of the callback is under way nor will be, so that
+// SDL may shut down. Should no call come for a second (the timer's thread
+// held off, or gone), it returns all the same, leaving the timer to end at
+// its next call without calling the callback.
 void Timer_remove(SDL_TimerID id);
 
 #endif

@@ -10,9 +10,28 @@
 namespace
 {
 
+// The heartbeat's callback, set by Timer_add before SDL calls Beat.
+std::atomic<Timer_callback> beat_callback{nullptr};
 // Set by Timer_remove while it waits for the heartbeat's last call, which
 // posts it; read on SDL's timer thread.
 std::atomic<SDL_sem *> last_call{nullptr};
+// How long Timer_remove waits for that call: twenty beats.
+constexpr Uint32 last_call_bound_ms = 1000;
+
+// What SDL calls: the heartbeat's callback, unless its beat is unread or
+// Timer_remove waits for it to stop (then, touching nothing, it ends).
+Uint32 SDLCALL Beat(Uint32 ms, void *param)
+{
+    SDL_sem *waiting = last_call.load();
+    if (waiting != nullptr) {
+        SDL_SemPost(waiting);
+        return 0;
+    }
+    if (Event_queued(SDL_USEREVENT)) {
+        return ms;
+    }
+    return beat_callback.load()(ms, param);
+}
 
 } // namespace
 
@@ -55,10 +74,9 @@ void Events_remove(SDL_EventType type)
     }
 }
 
-// Both runtimes call the filter on the main thread, as the waits pump the
-// window system's events: classic SDL outside its queue's lock, sdl12-compat
-// inside it; both locks may be taken again on the same thread, so the
-// filter may look at the queue.
+// Both runtimes call the filter on the main thread, as the waits pump, with
+// locks that the same thread may take again: the filter may look at the
+// queue (docs/runtimes.md).
 void Filter_install(Event_filter filter)
 {
     SDL_SetEventFilter(filter);
@@ -69,50 +87,35 @@ void Phase_begin(Phase /*phase*/) {}
 
 SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
 {
-    return SDL_AddTimer(ms, callback, nullptr);
-}
-
-bool Timer_ending()
-{
-    SDL_sem *waiting = last_call.load();
-    if (waiting == nullptr) {
-        return false;
-    }
-    SDL_SemPost(waiting);
-    return true;
+    beat_callback = callback;
+    last_call = nullptr;
+    return SDL_AddTimer(ms, Beat, nullptr);
 }
 
 // SDL_RemoveTimer leaves a call under way to run on, and SDL_Quit frees the
 // event queue, which the callback uses, before it stops the timers. So the
-// callback stops itself: the call that finds Timer_remove waiting returns 0
-// at once. After that call SDL's timer thread touches only SDL's own timer
-// records, which SDL_Quit frees only once the thread is stopped. SDL calls
-// every timer's callback on one thread, one call after another.
-// - Classic SDL 1.2.15 and 1.2.16 (src/timer/SDL_timer.c,
-//   SDL_ThreadedTimerCheck) calls the callback outside its timers' lock;
-//   given 0, it takes the lock and frees the timer's record, unless
-//   SDL_RemoveTimer has changed the list meanwhile (it then ends its round
-//   without looking at the record). SDL_TimerQuit destroys the lock after
-//   SDL_SYS_TimerQuit, which on Linux joins the timer thread
-//   (src/timer/unix/SDL_systimer.c) and on Windows kills the multimedia
-//   timer that calls it (src/timer/win32/SDL_systimer.c; the Windows build
-//   makes that wait for a call under way: cmake/sdl_timer_kill_sync.cmake).
-// - sdl12-compat 1.2.60 (src/SDL12_compat.c, AddTimerCallback12) reads its
-//   own record of the timer before the callback runs and hands the 0 on to
-//   SDL2, which calls it no more; SDL_RemoveTimer frees that record, then
-//   with no call left to read it. SDL2 2.26's SDL_Quit joins its timer
-//   thread (src/timer/SDL_timer.c, SDL_TimerQuit).
+// heartbeat stops itself: the call that finds Timer_remove waiting returns 0
+// at once, and SDL's timer thread then touches only SDL's own records. Each
+// runtime's timer code, file by file: docs/runtimes.md. Past the bound, no
+// call has come since Timer_remove began: the timer stays with SDL (whose
+// record sdl12-compat still reads) to end at its next call, and the
+// semaphore stays for that call. Left unsafe is only a call begun before
+// Timer_remove and still under way a second later.
 void Timer_remove(SDL_TimerID id)
 {
     if (id == nullptr) {
         return;
     }
     SDL_sem *waiting = SDL_CreateSemaphore(0);
-    if (waiting != nullptr) {
-        last_call.store(waiting);
-        SDL_SemWait(waiting);
-        last_call.store(nullptr);
+    if (waiting == nullptr) {
+        SDL_RemoveTimer(id);
+        return;
+    }
+    last_call = waiting;
+    if (SDL_SemWaitTimeout(waiting, last_call_bound_ms) != 0) {
+        return;
     }
     SDL_RemoveTimer(id);
+    last_call = nullptr;
     SDL_DestroySemaphore(waiting);
 }

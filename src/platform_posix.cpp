@@ -81,10 +81,16 @@ void Error_report(const char *line)
     std::fputs(line, stderr);
 }
 
-// An X server hands its clients their events in the order they came.
-bool Return_pending()
+// An X server hands its clients their events in the order they came, and
+// SDL asks the filter about them in that order: the count of the calls
+// orders them as given. Never 0, which would say no time is known.
+Uint32 Event_time(const SDL_Event * /*ev*/)
 {
-    return false;
+    static Uint32 count = 0;
+    if (++count == 0) {
+        ++count;
+    }
+    return count;
 }
 
 // SDL_Flip has put the cell on the screen already.

@@ -3,8 +3,9 @@
 // input in: built with ASYNCIFY, a wait sleeps and the pass yields after each
 // cell. Emscripten's SDL has no SDL_WaitEvent and no event filter, and its
 // queue cannot be peeked; what the run needs of them is made here. The page's
-// Close control is the window's close request, and the page's status line
-// tells the phases.
+// Close control is the window's close request, queued as the browser's own
+// events are, with the time of its click, and the page's status line tells
+// the phases.
 
 #include "platform.h"
 
@@ -38,6 +39,9 @@ constexpr SDL_TimerID beat_id = 1;
 
 void Beat_fire(void * /*unused*/)
 {
+    if (Event_queued(SDL_USEREVENT)) {
+        return;
+    }
     const Uint32 next = beat.callback(beat.ms, nullptr);
     if (next == beat.ms) {
         return;
@@ -66,10 +70,30 @@ EM_JS(int, Queue_holds, (Uint32 type), {
 });
 
 // Whether the event SDL_PollEvent takes next came from SDL_PushEvent, which
-// elsewhere passes no filter (the heartbeat's beat, the Close control's
-// close request).
+// elsewhere passes no filter (the heartbeat's beat, a close request the
+// filter held).
 EM_JS(int, Queue_next_pushed, (), {
     return SDL.events.length > 0 && typeof SDL.events[0] === 'number' ? 1 : 0;
+});
+
+// Each event SDL translates for the program leaves its DOM time here: in
+// ms since the page began, as the browser stamped the key press or click.
+EM_JS(void, Events_timed, (), {
+    var make = SDL.makeCEvent;
+    SDL.makeCEvent = function(event, ptr) {
+        SDL.ostrelTaken = typeof event === 'number' ? 0 : event.timeStamp;
+        return make(event, ptr);
+    };
+});
+
+EM_JS(Uint32, Taken_time, (), {
+    return Math.round(SDL.ostrelTaken || 0) >>> 0;
+});
+
+// The page's close request goes into SDL's queue as a browser event: one
+// that SDL gives the program as SDL_QUIT, the page's unload.
+EM_JS(void, Close_queue, (double time), {
+    SDL.events.push({type: 'unload', timeStamp: time});
 });
 
 // The first event of that type out of the queue, as SDL_PollEvent takes
@@ -128,23 +152,28 @@ EM_ASYNC_JS(void, Frame_wait, (), {
 [[gnu::constructor]] void Runtime_adapt()
 {
     Screen_copy_after_blit();
+    Events_timed();
 }
 
 // What SDL's main-entry shim does elsewhere: the run's main is built as
 // SDL_main (cmake/web.cmake). Emscripten ends the runtime by itself only
 // when main returns before its first sleep; the run's returns after many, so
-// its status ends the runtime here, and the page hears of it.
+// its status ends the runtime here, and the page hears of it. The end is
+// thrown (ExitStatus), and the runtime takes it as the end only from its own
+// timers: the run may come back from a frame's promise (the pass, when a
+// close waits at the done line), where it would be an uncaught error.
 int main(int argc, char *argv[])
 {
-    emscripten_force_exit(SDL_main(argc, argv));
+    const int status = SDL_main(argc, argv);
+    emscripten_sleep(0);
+    emscripten_force_exit(status);
 }
 
-// The page's Close control: the close request a window manager would send.
-extern "C" EMSCRIPTEN_KEEPALIVE void Window_close()
+// The page's Close control, with its click's time: the close request a
+// window manager would send.
+extern "C" EMSCRIPTEN_KEEPALIVE void Window_close(double time)
 {
-    SDL_Event ev{};
-    ev.type = SDL_QUIT;
-    SDL_PushEvent(&ev);
+    Close_queue(time);
 }
 
 // The browser ends the page, not the program.
@@ -200,10 +229,12 @@ void Filter_install(Event_filter filter)
     installed = filter;
 }
 
-// The browser hands the page its events in the order they came.
-bool Return_pending()
+// The filter is asked only by Event_wait, about the event just taken: its
+// time is the browser's stamp of the key press or click (ms since the page
+// began).
+Uint32 Event_time(const SDL_Event * /*ev*/)
 {
-    return false;
+    return Taken_time();
 }
 
 // SDL_Flip leaves the picture in the canvas; the browser shows it once the
@@ -238,12 +269,8 @@ SDL_TimerID Timer_add(Uint32 ms, Timer_callback callback)
     return beat_id;
 }
 
-// The callback runs on the main thread, between the program's own steps.
-bool Timer_ending()
-{
-    return false;
-}
-
+// The callback runs on the main thread, between the program's own steps:
+// once the browser's timer is cleared, no call is under way nor will be.
 void Timer_remove(SDL_TimerID id)
 {
     if (id == beat_id && beat.running) {

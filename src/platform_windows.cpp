@@ -126,33 +126,16 @@ void Error_report(const char *line)
     MessageBoxA(nullptr, text, "Ostrel", MB_OK | MB_ICONERROR);
 }
 
-// Windows hands a thread's posted messages out before its input: a close
-// from the window manager (Wine posts WM_SYSCOMMAND, SC_CLOSE, as Windows'
-// taskbar does) given after Return while the program was not pumping comes
-// out first. The filter is asked inside SDL's DispatchMessage of it (windib:
-// DIB_PumpEvents, SDL_sysevents.c's WinMessage on WM_CLOSE, SDL_PrivateQuit),
-// on the main thread, so the close's time is the last message's, and the
-// first key press still in the queue shows without being taken out. Its
-// time is the key's own, given before the close's when it is not later. Wine
-// reads the X server's events only as the program pumps: a key press and a
-// close given while it did not both come in then, the key with its X time
-// and the close with that instant's, so the press counts as first either
-// way. Return is told from the keypad's Enter by the extended-key bit, and
-// a repeat is none, as SDL has it (SDL_dibevents.c); with or without Alt.
-bool Return_pending()
+// Windows hands posted messages (a close from the taskbar, Alt+F4 or,
+// under Wine, the window manager: WM_SYSCOMMAND, SC_CLOSE) out before
+// input, so a close given after Return while the program did not pump
+// comes out first; each message's own time, which GetMessageTime gives
+// while SDL dispatches it, is the order (docs/windows.md). SDL asks the
+// filter inside its DispatchMessage, on the main thread (SDL_sysevents.c,
+// SDL_dibevents.c).
+Uint32 Event_time(const SDL_Event * /*ev*/)
 {
-    const LONG close_time = GetMessageTime();
-    for (const UINT message : {WM_KEYDOWN, WM_SYSKEYDOWN}) {
-        MSG key;
-        if (PeekMessageA(&key, nullptr, message, message,
-                         PM_NOREMOVE | PM_QS_INPUT) != 0 &&
-            key.wParam == VK_RETURN &&
-            (HIWORD(key.lParam) & (KF_EXTENDED | KF_REPEAT)) == 0 &&
-            static_cast<LONG>(key.time - close_time) <= 0) {
-            return true;
-        }
-    }
-    return false;
+    return static_cast<Uint32>(GetMessageTime());
 }
 
 // Wine puts a window's drawing on the screen when the program takes the

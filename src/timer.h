@@ -3,10 +3,9 @@
 
 #include <SDL_types.h>
 
-// The heartbeat: queues one empty user event, unless one is still unread,
-// and asks to be called again after the same interval; once Timer_remove
-// waits for it to stop, it queues nothing and asks to be called no more.
-// Runs on SDL's timer thread.
+// The heartbeat: queues one empty user event and asks to be called again
+// after the same interval. Runs on SDL's timer thread; when it is called,
+// and when no more, is the platform's (Timer_add in platform.h).
 Uint32 SDLCALL timer(Uint32 ms, void *param);
 
 #endif

@@ -109,13 +109,18 @@ TEST_P(OneCell, DrawsBorderInteriorAndPrimeLinesAndNothingElse)
     EXPECT_FALSE(diff) << "cell (" << c.i << ", " << c.j << "): " << *diff;
 }
 
-// The first two cells stand for the same decades on a board of any size;
-// the last cell's marks come from the sieve.
+// The first three cells stand for the same decades on a board of any size;
+// the third has 3 without 7 and 9 without 1, so that corners swapped left
+// for right show (the first two are symmetric). The last cell's marks come
+// from the sieve.
 std::vector<CellCase> named_cells()
 {
     std::vector<CellCase> cells = {{0, 0, {3, 7}}};
     if (squarecount > 1) {
         cells.push_back({1, 0, {1, 3, 7, 9}});
+    }
+    if (squarecount > 2) {
+        cells.push_back({2, 0, {3, 9}});
     }
     const int last = squarecount - 1;
     cells.push_back(

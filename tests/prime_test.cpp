@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 #include <string>
 
 namespace
@@ -14,6 +15,11 @@ struct PrimeCase {
     int n;
     int expected;
 };
+
+void PrintTo(const PrimeCase &c, std::ostream *os)
+{
+    *os << c.name << ": prime(" << c.n << ") = " << c.expected;
+}
 
 class PrimeTable : public testing::TestWithParam<PrimeCase>
 {

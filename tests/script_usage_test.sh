@@ -2,22 +2,33 @@
 # What the scripts say when they cannot do what they were asked:
 #   script_usage_test.sh test       scripts/test given an option prints its
 #                                   usage and exits 2, having done nothing
+#   script_usage_test.sh report     what scripts/test shows of a workflow
+#                                   (scripts/test_report.awk): a build's
+#                                   output only when it fails; each failed
+#                                   test's output again at the end, and the
+#                                   one command that runs them again
 #   script_usage_test.sh windows BUILD
 #   script_usage_test.sh web BUILD  without network and without the
 #                                   libraries' sources, scripts/windows, or
 #                                   scripts/build-web and scripts/web, say so
 #                                   in one line naming the settings that give
 #                                   them and exit 1; given the folder of the
-#                                   archives in OSTREL_THIRD_PARTY_DIR, the
-#                                   same command then builds, quietly, in
-#                                   the folder the failed run left
-#   script_usage_test.sh offline    scripts/test says the same in one line
+#                                   archives in OSTREL_THIRD_PARTY_DIR, as
+#                                   a relative path from a folder other
+#                                   than the tree's, the same command then
+#                                   builds, quietly, in the folder the
+#                                   failed run left, which keeps the path
+#                                   absolute
+#   script_usage_test.sh offline    scripts/test says the same in one line;
+#                                   started from another folder, it and
+#                                   CMake take a relative
+#                                   OSTREL_THIRD_PARTY_DIR from there
 # Without network means here that upstream's git cannot be reached: git goes
 # through a proxy that refuses every connection, while Debian's and npm's
 # registries stay as they are. The builds run in a copy of the tree, beside
-# nothing of this build's. The archives are those of OSTREL_THIRD_PARTY_DIR,
-# else those the build BUILD (of the windows or the web preset) was made
-# from; without either, the test is skipped (status 77).
+# nothing of this build's. The archives are those the build BUILD (of the
+# windows or the web preset) was made from, else those of
+# OSTREL_THIRD_PARTY_DIR; without either, the test is skipped (status 77).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 work="$(mktemp -d)"
@@ -45,6 +56,105 @@ test_usage() {
     done
 }
 
+# A project of a passing, a skipped and two failing tests, one named as
+# parameterised tests are, whose build says something, with a workflow
+# preset; and a configuration of it that fails.
+report_project() {
+    mkdir "$work/project"
+    cat >"$work/project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.25)
+project(report NONE)
+if(BREAK)
+  message(FATAL_ERROR "the configuration broke")
+endif()
+add_custom_target(noise ALL COMMAND ${CMAKE_COMMAND} -E echo "build noise")
+enable_testing()
+add_test(NAME passes COMMAND ${CMAKE_COMMAND} -E echo "passing words")
+add_test(NAME Phases/Case.first+1/0 COMMAND sh -c
+  "echo 'first failure, out'; echo 'first failure, err' >&2; exit 1")
+add_test(NAME skipped COMMAND sh -c "echo 'skipped words'; exit 77")
+set_tests_properties(skipped PROPERTIES SKIP_RETURN_CODE 77)
+add_test(NAME second COMMAND sh -c "echo 'second failure'; exit 3")
+EOF
+    cat >"$work/project/CMakePresets.json" <<'EOF'
+{
+  "version": 6,
+  "configurePresets": [
+    {"name": "good", "binaryDir": "${sourceDir}/build"},
+    {"name": "broken", "binaryDir": "${sourceDir}/broken",
+     "cacheVariables": {"BREAK": "ON"}}
+  ],
+  "buildPresets": [
+    {"name": "good", "configurePreset": "good"},
+    {"name": "broken", "configurePreset": "broken"}
+  ],
+  "testPresets": [
+    {"name": "all", "configurePreset": "good",
+     "output": {"outputOnFailure": true}}
+  ],
+  "workflowPresets": [
+    {"name": "good", "steps": [{"type": "configure", "name": "good"},
+      {"type": "build", "name": "good"}, {"type": "test", "name": "all"}]},
+    {"name": "broken", "steps": [{"type": "configure", "name": "broken"},
+      {"type": "build", "name": "broken"}]}
+  ]
+}
+EOF
+}
+
+# shows TEXT: the report holds TEXT.
+shows() {
+    grep -qF -- "$1" "$work/report"
+}
+
+test_report() {
+    local report=(awk -f "$root/scripts/test_report.awk") end said again
+    report_project
+    (cd "$work/project" && cmake --workflow --preset good 2>&1 |
+        "${report[@]}") >"$work/report" || true
+    if shows "build noise"; then
+        echo "report: shows a build that did not fail"
+        failed=1
+    fi
+    end="$(sed -n '/^ostrel: 2 failed in the all preset; their output:$/,$p' \
+        "$work/report")"
+    for said in "---- Phases/Case.first+1/0" "first failure, out" \
+        "first failure, err" "---- second" "second failure"; do
+        if ! grep -qF -- "$said" <<<"$end"; then
+            echo "report: the end does not show '$said': $end"
+            failed=1
+        fi
+    done
+    if grep -qF -e "passing words" -e "skipped words" <<<"$end"; then
+        echo "report: the end shows tests that did not fail: $end"
+        failed=1
+    fi
+    again="$(tail -n 1 "$work/report")"
+    if [[ "$again" != "ostrel: to run them again: ctest --preset all -R "* ]]
+    then
+        echo "report: does not end with the command to run them again: $again"
+        failed=1
+    else
+        # The command, listing what it would run: the two failed tests.
+        (cd "$work/project" && eval "${again#ostrel: to run them again: }" \
+            -N) >"$work/again" 2>&1 || true
+        if ! grep -q "Total Tests: 2$" "$work/again" ||
+            ! grep -qF "Phases/Case.first+1/0" "$work/again" ||
+            ! grep -qF "second" "$work/again"; then
+            echo "report: '$again' does not select the two failed tests:" \
+                 "$(cat "$work/again")"
+            failed=1
+        fi
+    fi
+    (cd "$work/project" && cmake --workflow --preset broken 2>&1 |
+        "${report[@]}") >"$work/report" || true
+    if ! shows "the configuration broke"; then
+        echo "report: does not show the configuration that failed:" \
+             "$(cat "$work/report")"
+        failed=1
+    fi
+}
+
 # The tree as a fresh clone has it, with webdrive/'s npm packages of this
 # one, which scripts/deps would otherwise install again.
 copy_tree() {
@@ -56,31 +166,68 @@ copy_tree() {
     fi
 }
 
-# The folder of the archives: the environment's, else the one the build
-# given was configured with.
+# The folder of the archives, absolute: the one the build given was
+# configured with, else the environment's (ctest runs this in the build
+# folder, not where the variable was given).
+cached_archives() {
+    sed -n 's/^OSTREL_THIRD_PARTY_DIR:PATH=//p' "$1/CMakeCache.txt" \
+        2>/dev/null || true
+}
 archives() {
-    local build="$1" cached
-    if [[ -n "${OSTREL_THIRD_PARTY_DIR:-}" ]]; then
-        echo "$OSTREL_THIRD_PARTY_DIR"
-        return
+    local dir
+    dir="$(cached_archives "$1")"
+    if [[ -z "$dir" && -n "${OSTREL_THIRD_PARTY_DIR:-}" ]]; then
+        dir="$(realpath -ms -- "$OSTREL_THIRD_PARTY_DIR")"
     fi
-    cached="$(sed -n 's/^OSTREL_THIRD_PARTY_DIR:PATH=//p' \
-        "$build/CMakeCache.txt" 2>/dev/null || true)"
-    if [[ -z "$cached" ]]; then
+    if [[ -z "$dir" ]]; then
         echo "no folder of the SDL 1.2 and SDL_gfx archives: neither" \
-             "OSTREL_THIRD_PARTY_DIR nor $build names one; skipped" >&2
+             "OSTREL_THIRD_PARTY_DIR nor $1 names one; skipped" >&2
         exit 77
     fi
-    echo "$cached"
+    echo "$dir"
 }
 
-# run WHAT COMMAND...: runs a command of the copy, its status in $status.
-run() {
-    local what="$1"
-    shift
+# run_from FOLDER WHAT COMMAND...: runs a command in FOLDER, its status in
+# $status; run WHAT COMMAND...: a command of the copy, in its top folder.
+run_from() {
+    local folder="$1" what="$2"
+    shift 2
     status=0
-    (cd "$work/tree" && "$@") >"$work/out" 2>"$work/err" || status=$?
+    (cd "$folder" && "$@") >"$work/out" 2>"$work/err" || status=$?
     echo "$what, status $status: $(cat "$work/err")"
+}
+run() {
+    run_from "$work/tree" "$@"
+}
+
+# with_archives WHAT SCRIPT DIR: the copy's SCRIPT run from the folder above
+# the tree, given the archives' folder DIR as a path relative to there.
+with_archives() {
+    local relative
+    relative="$(realpath -ms --relative-to="$work" "$3")"
+    run_from "$work" "$1 with the archives as a relative path" \
+        env OSTREL_THIRD_PARTY_DIR="$relative" "tree/$2"
+}
+
+# failed_naming WHAT PATH: the run failed, naming PATH.
+failed_naming() {
+    if [[ $status -eq 0 ]] || ! grep -q -- "$2" "$work/err"; then
+        echo "$1: did not fail naming $2"
+        failed=1
+    fi
+}
+
+# kept_absolute WHAT BUILD DIR: BUILD's cache names the archives' folder DIR
+# by its absolute path.
+kept_absolute() {
+    local cached want
+    cached="$(cached_archives "$2")"
+    want="$(realpath -ms -- "$3")"
+    if [[ "$cached" != "$want" ]]; then
+        echo "$1: the build keeps OSTREL_THIRD_PARTY_DIR as '$cached'," \
+             "not $want"
+        failed=1
+    fi
 }
 
 # Without network and without any source named.
@@ -135,11 +282,16 @@ windows_offline() {
     dir="$(archives "$1")"
     copy_tree
     run "scripts/windows offline" offline scripts/windows
-    said_offline scripts/windows -DOSTREL_SDL_SOURCE= -DOSTREL_SDL_GFX_SOURCE=
-    run "scripts/windows with the archives" \
-        env OSTREL_THIRD_PARTY_DIR="$dir" scripts/windows
+    said_offline scripts/windows OSTREL_SDL_SOURCE= OSTREL_SDL_GFX_SOURCE= \
+        "as -D"
+    with_archives scripts/windows scripts/windows "$dir"
     put_right scripts/windows "$work"/tree/build-windows/ostrel-*-win64.exe \
         "$work"/tree/build-windows/ostrel-*-win64.zip
+    kept_absolute scripts/windows "$work/tree/build-windows" "$dir"
+    # A source given as a relative -D is taken from there too.
+    run_from "$work" "scripts/windows -DOSTREL_SDL_SOURCE=nowhere" \
+        tree/scripts/windows -DOSTREL_SDL_SOURCE=nowhere
+    failed_naming scripts/windows "$work/nowhere"
 }
 
 web_offline() {
@@ -151,17 +303,16 @@ web_offline() {
         (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null || break
     done
     run "scripts/web offline" offline scripts/web "$port"
-    said_offline scripts/web -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/web OSTREL_SDL_GFX_SOURCE= "as -D"
     run "scripts/build-web offline" offline scripts/build-web
-    said_offline scripts/build-web -DOSTREL_SDL_GFX_SOURCE= \
-        OSTREL_SDL_GFX_SOURCE=
-    run "scripts/build-web with the archives" \
-        env OSTREL_THIRD_PARTY_DIR="$dir" scripts/build-web
+    said_offline scripts/build-web OSTREL_SDL_GFX_SOURCE= "as -D"
+    with_archives scripts/build-web scripts/build-web "$dir"
     put_right scripts/build-web
     if [[ ! -s "$work/tree/build-web/ostrel.wasm" ]]; then
         echo "scripts/build-web again: no build-web/ostrel.wasm"
         failed=1
     fi
+    kept_absolute scripts/build-web "$work/tree/build-web" "$dir"
 }
 
 # scripts/test stops at the first build that needs the sources, the page's;
@@ -175,15 +326,27 @@ test_offline() {
             "$work/tree/build-sdl12-compat/sdk/"
     fi
     run "scripts/test offline" offline scripts/test
-    said_offline scripts/test -DOSTREL_SDL_GFX_SOURCE= OSTREL_SDL_GFX_SOURCE=
+    said_offline scripts/test OSTREL_SDL_GFX_SOURCE= "as -D"
+    # From the folder above the tree, a relative folder without the
+    # archives: the first build that looks there names it from there, as
+    # CMake does when started there.
+    mkdir "$work/no-archives"
+    run_from "$work" "scripts/test with a relative OSTREL_THIRD_PARTY_DIR" \
+        env OSTREL_THIRD_PARTY_DIR=no-archives tree/scripts/test
+    failed_naming scripts/test "$work/no-archives"
+    run_from "$work" "cmake --preset windows with a relative one" \
+        env OSTREL_THIRD_PARTY_DIR=no-archives \
+        cmake -S tree --preset windows -B "$work/direct"
+    failed_naming "cmake --preset windows" "$work/no-archives"
 }
 
 case "${1:-}" in
     test) test_usage ;;
+    report) test_report ;;
     windows) windows_offline "${2:?a build of the windows preset}" ;;
     web) web_offline "${2:?a build of the web preset}" ;;
     offline) test_offline ;;
-    *) echo "usage: $0 test | windows BUILD | web BUILD | offline" >&2
+    *) echo "usage: $0 test | report | windows BUILD | web BUILD | offline" >&2
        exit 2 ;;
 esac
 exit "$failed"

@@ -1,10 +1,10 @@
-// A folder served on 127.0.0.1 and a headless Chromium of its own to look
-// at it; knows nothing of Ostrel.
+// A folder served on 127.0.0.1 (or another address of this machine) and a
+// headless Chromium of its own to look at it; knows nothing of Ostrel.
 
 import { execFileSync } from 'node:child_process';
 import { createReadStream, mkdtempSync, rmSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
+import { networkInterfaces, tmpdir } from 'node:os';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
 import puppeteer from 'puppeteer-core';
@@ -16,10 +16,19 @@ const types = {
   '.png': 'image/png',
 };
 
+// This machine's IPv4 addresses on its local networks, as other devices
+// there reach it: neither loopback nor link-local.
+export function localAddresses() {
+  return Object.values(networkInterfaces()).flat()
+      .filter((a) => a.family === 'IPv4' && !a.internal &&
+                     !a.address.startsWith('169.254.'))
+      .map((a) => a.address);
+}
+
 // Serves the named files of a folder (all of them when none are named),
-// nothing above it, on 127.0.0.1 alone, on the port given or a free one.
-// Resolves to { url, close }.
-export function serve(folder, { port = 0, files = null } = {}) {
+// nothing above it, on the one address given (127.0.0.1 unless given), on
+// the port given or a free one. Resolves to { url, close }.
+export function serve(folder, { port = 0, files = null, host = '127.0.0.1' } = {}) {
   const dir = resolve(folder);
   const server = createServer((request, response) => {
     let file = '';
@@ -49,9 +58,9 @@ export function serve(folder, { port = 0, files = null } = {}) {
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(port, '127.0.0.1', () => {
+    server.listen(port, host, () => {
       resolve({
-        url: `http://127.0.0.1:${server.address().port}/`,
+        url: `http://${host}:${server.address().port}/`,
         close: () => new Promise((done) => server.close(done)),
       });
     });

@@ -93,6 +93,7 @@ export class OstrelPage {
         ticks: t.ticks,
         frameTimes: t.frameTimes,
         said: t.said,
+        inputs: t.inputs,
       };
     });
   }

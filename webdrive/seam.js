@@ -18,9 +18,18 @@
     ticks: 0,       // this page's own 50 ms clock, to see time pass
     frameTimes: [], // when each frame ran, in ms since the page began
     said: [],       // the texts of the page's status line, in order
+    inputs: [],     // the user's key presses and clicks: { type, key,
+                    // target, timeStamp, at (when the page handled it) }
   };
   window.ostrelTrace = trace;
   setInterval(() => { trace.ticks++; }, 50);
+
+  for (const type of ['keydown', 'click']) {
+    window.addEventListener(type, (e) => {
+      trace.inputs.push({ type, key: e.key, target: e.target.id || e.target.tagName,
+                          timeStamp: e.timeStamp, at: performance.now() });
+    }, true);
+  }
 
   document.addEventListener('DOMContentLoaded', () => {
     const line = document.getElementById('status');

@@ -1,6 +1,8 @@
 // What the page's tests share: a page of their own per test, the board's
 // size, and questions about the program's record of calls.
 
+import assert from 'node:assert/strict';
+
 import { OstrelPage, SDL } from '../../webdrive/page.mjs';
 
 export { SDL };
@@ -8,10 +10,15 @@ export { SDL };
 export const squarecount = Number(process.env.OSTREL_SQUARECOUNT ?? 20);
 export const cells = squarecount * squarecount;
 
-// A page in a Chromium of its own, closed when the test ends.
+// A page in a Chromium of its own, closed when the test ends; the test
+// fails if anything was thrown in the page and not caught, however the run
+// went or ended.
 export async function openPage(t, options) {
   const page = await OstrelPage.open(options);
-  t.after(() => page.close());
+  t.after(async () => {
+    await page.close();
+    assert.deepEqual(page.errors, [], 'errors thrown in the page');
+  });
   return page;
 }
 
@@ -29,8 +36,11 @@ export const words = {
   loading: 'Loading…',
   prompt: 'Click the board and press Return, or use the Return button, to ' +
           'start. Close works once Return has started the board.',
+  tap: 'Tap Return to start. Close works once Return has started the board.',
   pass: 'Drawing the board, one cell after another. Close waits until it ' +
         'is done.',
+  closing: 'Drawing the board, one cell after another. Close is taken: the ' +
+           'page ends once the board is done.',
   done: 'The board is complete. Close ends the program.',
   ended: 'The program has ended. Run again, or reload the page, to start ' +
          'it once more.',

@@ -215,6 +215,7 @@ test("the status line says each phase in plain words as the run reaches " +
   const { said } = await page.trace();
   assert.deepEqual(said, [words.loading, words.prompt, words.pass, words.done,
                           words.ended], 'the live region took each phase in turn');
+  assert.deepEqual(page.errors, [], 'errors thrown in the page');
 });
 
 test('a window that cannot be opened: the error line and its status on ' +
@@ -230,4 +231,5 @@ test('a window that cannot be opened: the error line and its status on ' +
   assert.deepEqual(log.map((e) => e.call), ['video mode'],
                    'nothing is drawn and no caption is set');
   assert.ok(!said.includes(words.prompt), `said ${JSON.stringify(said)}`);
+  assert.deepEqual(page.errors, [], 'errors thrown in the page');
 });

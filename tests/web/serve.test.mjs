@@ -1,4 +1,5 @@
-// Serving the page as scripts/web does: on a free port, and on a taken one.
+// Serving the page as scripts/web does: on a free port, and on a taken one;
+// on 127.0.0.1, or with --lan on this machine's local network address.
 
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
@@ -9,6 +10,7 @@ import { dirname, join } from 'node:path';
 import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { localAddresses } from '../../webdrive/browser.mjs';
 import { webDir } from '../../webdrive/page.mjs';
 
 const top = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -65,30 +67,46 @@ test('the server with its port taken on every address says so in one ' +
   expectTakenLine(result, port);
 });
 
-test('the server on a free port prints the address and serves the page ' +
-     'and nothing else', async (t) => {
-  const server = spawn(process.execPath, [serveScript, webDir(), '0'],
-                       { stdio: ['ignore', 'pipe', 'pipe'] });
-  t.after(() => server.kill());
-  const line = await new Promise((resolve, reject) => {
-    let out = '';
-    server.stdout.on('data', (chunk) => {
-      out += chunk;
-      if (out.includes('\n')) resolve(out.trim());
+// Where it serves, and where it must not: with --lan, on the local
+// network's address and not on loopback, whose port stays free for others.
+const where = [
+  { name: 'on 127.0.0.1', args: [], host: '127.0.0.1', not: null },
+  { name: "with --lan on this machine's local network address",
+    args: ['--lan'], host: localAddresses()[0], not: '127.0.0.1' },
+];
+
+for (const { name, args, host, not } of where) {
+  test(`the server ${name} on a free port prints the address and serves ` +
+       'the page and nothing else', { skip: host ? false :
+         'this machine has no address on a local network' }, async (t) => {
+    const server = spawn(process.execPath, [serveScript, webDir(), '0', ...args],
+                         { stdio: ['ignore', 'pipe', 'pipe'] });
+    t.after(() => server.kill());
+    const line = await new Promise((resolve, reject) => {
+      let out = '';
+      server.stdout.on('data', (chunk) => {
+        out += chunk;
+        if (out.includes('\n')) resolve(out.trim());
+      });
+      server.once('exit', (code) => reject(new Error(`server ended: ${code}`)));
     });
-    server.once('exit', (code) => reject(new Error(`server ended: ${code}`)));
+    const address = line.match(/^(http:\/\/([\d.]+):(\d+)\/ostrel\.html)\s/);
+    assert.ok(address, `the page's address first: ${line}`);
+    assert.equal(address[2], host, line);
+    const page = await fetch(address[1]);
+    assert.equal(page.status, 200);
+    assert.match(await page.text(), /<title>Ostrel<\/title>/);
+    const wasm = await fetch(new URL('ostrel.wasm', address[1]));
+    assert.equal(wasm.headers.get('content-type'), 'application/wasm');
+    await wasm.arrayBuffer();
+    for (const other of ['CMakeCache.txt', '../CMakeLists.txt', 'nothing.html']) {
+      const response = await fetch(new URL(other, address[1]));
+      assert.equal(response.status, 404, other);
+      await response.arrayBuffer();
+    }
+    if (not) {
+      await assert.rejects(fetch(`http://${not}:${address[3]}/ostrel.html`),
+                           `nothing on ${not}`);
+    }
   });
-  const address = line.match(/^(http:\/\/127\.0\.0\.1:\d+\/ostrel\.html)\s/)?.[1];
-  assert.ok(address, `the page's address first: ${line}`);
-  const page = await fetch(address);
-  assert.equal(page.status, 200);
-  assert.match(await page.text(), /<title>Ostrel<\/title>/);
-  const wasm = await fetch(new URL('ostrel.wasm', address));
-  assert.equal(wasm.headers.get('content-type'), 'application/wasm');
-  await wasm.arrayBuffer();
-  for (const other of ['CMakeCache.txt', '../CMakeLists.txt', 'nothing.html']) {
-    const response = await fetch(new URL(other, address));
-    assert.equal(response.status, 404, other);
-    await response.arrayBuffer();
-  }
-});
+}
