@@ -93,9 +93,10 @@ export function chromiumPath() {
 // wrong). A viewport set later keeps it with deviceScaleFactor 0. With
 // touch, the screen is a touch screen too.
 // Its sandbox needs an unprivileged user; as root it runs without. What
-// Chromium and its libraries keep beside the profile (crash reports in the
-// configuration folder, dconf's in the cache) goes into the profile too,
-// not into the user's home.
+// Chromium keeps beside the profile goes into the profile too, not into the
+// user's home: its crash reports, in its configuration folder, and dconf's
+// file, in the cache folder (where Chromium keeps a profile's cache when
+// the profile is in the configuration folder).
 export async function launch({ width = 1280, height = 900, scale = 1,
                                touch = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
