@@ -9,26 +9,22 @@ include(ExternalProject)
 include(${CMAKE_CURRENT_LIST_DIR}/third_party.cmake)
 enable_language(C)
 # SDL's timer shutdown made to wait for a call under way, and Alt+Space and
-# Alt+F4 given to Windows: the reasons are in the scripts.
+# Alt+F4 given to Windows: the reasons head the patches.
 set(ostrel_sdl_patches
-  ${CMAKE_CURRENT_LIST_DIR}/sdl_timer_kill_sync.cmake
-  ${CMAKE_CURRENT_LIST_DIR}/sdl_system_keys.cmake)
+  ${CMAKE_CURRENT_LIST_DIR}/patches/sdl_timer_kill_sync.patch
+  ${CMAKE_CURRENT_LIST_DIR}/patches/sdl_system_keys.patch)
 ostrel_third_party_source(SDL include/SDL.h ostrel_sdl_dir
                           PATCH ${ostrel_sdl_patches})
-# A folder that FETCHCONTENT_SOURCE_DIR_OSTREL_SDL names is built unpatched;
-# what each change writes tells.
-foreach(changed IN ITEMS
-        "src/timer/win32/SDL_systimer.c:TIME_KILL_SYNCHRONOUS"
-        "src/video/windib/SDL_dibevents.c:WM_SYSCHAR"
-        "src/video/windx5/SDL_dx5events.c:WM_SYSCHAR")
-  string(REPLACE ":" ";" changed "${changed}")
-  list(GET changed 0 file)
-  list(GET changed 1 mark)
-  file(STRINGS ${ostrel_sdl_dir}/${file} found REGEX "${mark}")
-  if(NOT found)
-    message(FATAL_ERROR "${ostrel_sdl_dir} is SDL without the changes of "
-                        "${ostrel_sdl_patches}; give it as OSTREL_SDL_SOURCE, "
-                        "which is copied and changed")
+# A folder that FETCHCONTENT_SOURCE_DIR_OSTREL_SDL names is built in place,
+# unpatched: it must hold each patch already, which undoing it (as a trial)
+# tells.
+foreach(patch IN LISTS ostrel_sdl_patches)
+  execute_process(COMMAND ${OSTREL_PATCH} -p1 -R -F0 -s -f --dry-run
+                  INPUT_FILE ${patch} WORKING_DIRECTORY ${ostrel_sdl_dir}
+                  RESULT_VARIABLE in OUTPUT_QUIET ERROR_QUIET)
+  if(NOT in EQUAL 0)
+    message(FATAL_ERROR "${ostrel_sdl_dir} is SDL without ${patch}; give it "
+                        "as OSTREL_SDL_SOURCE, which is copied and patched")
   endif()
 endforeach()
 set(prefix ${PROJECT_BINARY_DIR}/sdl)
@@ -63,8 +59,7 @@ ExternalProject_Add(ostrel_sdl_build
   LOG_CONFIGURE TRUE LOG_BUILD TRUE LOG_INSTALL TRUE LOG_OUTPUT_ON_FAILURE TRUE)
 # A build tree that built SDL before the patch changed builds it again.
 ExternalProject_Add_StepDependencies(ostrel_sdl_build configure
-                                     ${ostrel_sdl_patches}
-                                     ${CMAKE_CURRENT_LIST_DIR}/source_patch.cmake)
+                                     ${ostrel_sdl_patches})
 file(MAKE_DIRECTORY ${prefix}/include/SDL)
 
 # SDL.dll as a shared library CMake knows, so that the program's

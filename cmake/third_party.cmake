@@ -94,23 +94,21 @@ function(ostrel_unreachable)
   message(FATAL_ERROR "upstream's repositories cannot be reached")
 endfunction()
 
-# ostrel_third_party_source(NAME MARKER OUT_DIR_VAR [PATCH SCRIPT...]):
+# ostrel_third_party_source(NAME MARKER OUT_DIR_VAR [PATCH FILE.patch...]):
 # sets OUT_DIR_VAR to the unpacked source folder of NAME, SDL or SDL_GFX,
-# which must hold the file MARKER; each SCRIPT, a CMake script, is run in
-# the folder once it is unpacked (after the archive's checksum is
-# checked). A folder that FETCHCONTENT_SOURCE_DIR_<NAME> names is built in
-# place, unpatched.
+# which must hold the file MARKER; the patches are applied to the folder
+# once it is unpacked, after the archive's checksum is checked
+# (apply_patches.cmake). A folder that FETCHCONTENT_SOURCE_DIR_<NAME> names
+# is built in place, unpatched.
 function(ostrel_third_party_source name marker out_dir_var)
   cmake_parse_arguments(PARSE_ARGV 3 arg "" "" "PATCH")
   set(patch)
-  foreach(script IN LISTS arg_PATCH)
-    if(patch)
-      list(APPEND patch COMMAND)
-    else()
-      set(patch PATCH_COMMAND)
-    endif()
-    list(APPEND patch ${CMAKE_COMMAND} -P ${script})
-  endforeach()
+  if(arg_PATCH)
+    find_program(OSTREL_PATCH patch REQUIRED)
+    set(patch PATCH_COMMAND ${CMAKE_COMMAND} -DPATCH_PROGRAM=${OSTREL_PATCH}
+        -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/apply_patches.cmake
+        ${arg_PATCH})
+  endif()
   if(NOT DEFINED ostrel_${name}_pin)
     message(FATAL_ERROR "ostrel_third_party_source: no library ${name}")
   endif()

@@ -185,7 +185,7 @@ Step wait_for_status(xdrive::XServer &x, Window w, const std::string &text,
 
 Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
                const OstrelOptions &options)
-    : x_(x), runtime_(std::move(runtime))
+    : ProgramWindow(x), runtime_(std::move(runtime))
 {
     // The environment a user has, on this display: SDL picks its driver
     // itself, and no Wayland compositor of the user's takes the window.
@@ -203,49 +203,49 @@ Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
     process_ = std::make_unique<xdrive::Process>(options.command, env);
 }
 
-Window Ostrel::window()
+Window ProgramWindow::window()
 {
     if (!window_) {
         xdrive::wait_until(
             [&] {
                 window_ = x_.find_window("Ostrel");
-                return window_.has_value() || !process_->running();
+                return window_.has_value() || !process().running();
             },
             window_timeout);
         if (!window_) {
             throw std::runtime_error("no window titled Ostrel appeared; the "
                                      "program is " +
-                                     process_->describe_status() +
-                                     ", stderr: " + process_->err());
+                                     process().describe_status() +
+                                     ", stderr: " + process().err());
         }
     }
     return *window_;
 }
 
-xdrive::Image Ostrel::picture()
+xdrive::Image ProgramWindow::picture()
 {
     return x_.capture(window());
 }
 
-Step Ostrel::wait_for_picture(const xdrive::Image &expected,
-                              std::chrono::milliseconds timeout)
+Step ProgramWindow::wait_for_picture(const xdrive::Image &expected,
+                                     std::chrono::milliseconds timeout)
 {
     return driver::wait_for_picture(x_, window(), expected, timeout);
 }
 
-Step Ostrel::wait_for_status(const std::string &text,
-                             std::chrono::milliseconds timeout)
+Step ProgramWindow::wait_for_status(const std::string &text,
+                                    std::chrono::milliseconds timeout)
 {
     return driver::wait_for_status(x_, window(), text, timeout);
 }
 
-void Ostrel::press(KeySym key, const std::vector<KeySym> &modifiers)
+void ProgramWindow::press(KeySym key, const std::vector<KeySym> &modifiers)
 {
     x_.focus(window());
     x_.press_key(key, modifiers);
 }
 
-void Ostrel::request_close()
+void ProgramWindow::request_close()
 {
     x_.request_close(window());
 }

@@ -74,6 +74,40 @@ Step wait_for_status(xdrive::XServer &x, Window w, const std::string &text,
 Step wait_on_screen(xdrive::XServer &x, Window w, const xdrive::Image &expected,
                     std::chrono::milliseconds timeout);
 
+// The program's window, on an X server of the caller's, and what a person
+// sees of it and does with it: what the Linux and the Windows program share.
+class ProgramWindow
+{
+  public:
+    ProgramWindow(const ProgramWindow &) = delete;
+    ProgramWindow &operator=(const ProgramWindow &) = delete;
+    virtual ~ProgramWindow() = default;
+
+    virtual xdrive::Process &process() = 0;
+    // The window titled Ostrel, waited for until it is mapped; throws when
+    // it does not appear.
+    Window window();
+    xdrive::Image picture();
+
+    // Polls until the window shows the picture, or the status line reads
+    // the text exactly.
+    Step wait_for_picture(const xdrive::Image &expected,
+                          std::chrono::milliseconds timeout);
+    Step wait_for_status(const std::string &text,
+                         std::chrono::milliseconds timeout);
+
+    void press(KeySym key, const std::vector<KeySym> &modifiers = {});
+    void request_close();
+
+  protected:
+    explicit ProgramWindow(xdrive::XServer &x) : x_(x) {}
+
+    xdrive::XServer &x_;
+
+  private:
+    std::optional<Window> window_;
+};
+
 struct OstrelOptions {
     // On top of the runtime's and the display's.
     xdrive::EnvChanges env;
@@ -88,13 +122,13 @@ struct OstrelOptions {
 
 // The program, started on an X server of the caller's with the chosen SDL
 // runtime, and what a person sees of it and does with its window.
-class Ostrel
+class Ostrel : public ProgramWindow
 {
   public:
     Ostrel(xdrive::XServer &x, Runtime runtime,
            const OstrelOptions &options = {});
 
-    xdrive::Process &process()
+    xdrive::Process &process() override
     {
         return *process_;
     }
@@ -102,20 +136,7 @@ class Ostrel
     {
         return runtime_;
     }
-    // The program's window, waited for until it is mapped; throws when it
-    // does not appear.
-    Window window();
-    xdrive::Image picture();
 
-    // Polls until the window shows the picture, or the status line reads
-    // the text exactly.
-    Step wait_for_picture(const xdrive::Image &expected,
-                          std::chrono::milliseconds timeout);
-    Step wait_for_status(const std::string &text,
-                         std::chrono::milliseconds timeout);
-
-    void press(KeySym key, const std::vector<KeySym> &modifiers = {});
-    void request_close();
     void move_pointer_across();
 
     // The run's steps as a person takes them. The window is there on the
@@ -145,12 +166,10 @@ class Ostrel
   private:
     const std::string &trace_path() const;
 
-    xdrive::XServer &x_;
     Runtime runtime_;
 
     std::unique_ptr<xdrive::TempFile> trace_file_;
     std::unique_ptr<xdrive::Process> process_;
-    std::optional<Window> window_;
 };
 
 } // namespace ostrel::driver

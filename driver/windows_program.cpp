@@ -71,7 +71,7 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
                              const xdrive::WinePrefix &prefix,
                              const std::string &exe,
                              const WindowsOptions &options)
-    : x_(x), folder_(fs::path(exe).parent_path().string()),
+    : ProgramWindow(x), folder_(fs::path(exe).parent_path().string()),
       hold_after_cell_(options.hold_after_cell)
 {
     // The environment a user has, on this display.
@@ -101,29 +101,6 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
         xdrive::WinePrefix::command({exe}), env, started);
 }
 
-Window WindowsOstrel::window()
-{
-    if (!window_) {
-        xdrive::wait_until(
-            [&] {
-                window_ = x_.find_window("Ostrel");
-                return window_.has_value() || !process_->running();
-            },
-            window_timeout);
-        if (!window_) {
-            throw std::runtime_error(
-                "no window titled Ostrel appeared; the program is " +
-                process_->describe_status() + ", stderr: " + process_->err());
-        }
-    }
-    return *window_;
-}
-
-xdrive::Image WindowsOstrel::picture()
-{
-    return x_.capture(window());
-}
-
 void WindowsOstrel::keep_picture()
 {
     kept_ = std::make_unique<xdrive::KeptPicture>(x_, window());
@@ -135,23 +112,6 @@ xdrive::Image WindowsOstrel::last_picture()
         throw std::logic_error("no picture was kept");
     }
     return kept_->picture();
-}
-
-Step WindowsOstrel::wait_for_picture(const xdrive::Image &expected,
-                                     std::chrono::milliseconds timeout)
-{
-    return driver::wait_for_picture(x_, window(), expected, timeout);
-}
-
-void WindowsOstrel::press(KeySym key, const std::vector<KeySym> &modifiers)
-{
-    x_.focus(window());
-    x_.press_key(key, modifiers);
-}
-
-void WindowsOstrel::request_close()
-{
-    x_.request_close(window());
 }
 
 Step WindowsOstrel::move_by_keyboard(KeySym arrow, int presses)
@@ -229,7 +189,7 @@ Step WindowsOstrel::reach_prompt()
 Step WindowsOstrel::finish_board()
 {
     press(XK_Return);
-    return wait_for_status(x_, window(), done_text(), board_timeout);
+    return wait_for_status(done_text(), board_timeout);
 }
 
 Step WindowsOstrel::expect_clean_exit()

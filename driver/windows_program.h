@@ -75,30 +75,22 @@ struct WindowsOptions {
 // its SDL calls: what is seen is its window (pictures, title, size, the
 // last picture before it closed), the files SDL's main-entry shim writes
 // beside the .exe, and the process (running, stopped, its exit status).
-class WindowsOstrel
+class WindowsOstrel : public ProgramWindow
 {
   public:
     WindowsOstrel(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
                   const std::string &exe, const WindowsOptions &options = {});
 
-    xdrive::Process &process()
+    xdrive::Process &process() override
     {
         return *process_;
     }
-    // The program's window, waited for until it is mapped; throws when it
-    // does not appear.
-    Window window();
-    xdrive::Image picture();
     // From now on the window's last picture is kept; for a window that
     // keeps its size and stays mapped until it closes.
     void keep_picture();
     // What the window showed last, also once the program has closed it.
     xdrive::Image last_picture();
 
-    Step wait_for_picture(const xdrive::Image &expected,
-                          std::chrono::milliseconds timeout);
-    void press(KeySym key, const std::vector<KeySym> &modifiers = {});
-    void request_close();
     // The window menu's Move, by keyboard as a person does it: Alt+Space,
     // M, the arrow key pressed again once the window has moved for the
     // press before, and Return. Says why not when a press moved nothing.
@@ -139,10 +131,8 @@ class WindowsOstrel
     std::optional<std::string> shim_file(const std::string &name) const;
 
   private:
-    xdrive::XServer &x_;
     std::string folder_;
     std::unique_ptr<xdrive::Process> process_;
-    std::optional<Window> window_;
     std::unique_ptr<xdrive::KeptPicture> kept_;
     std::optional<long> hold_after_cell_;
     std::unique_ptr<xdrive::TempFile> trace_;

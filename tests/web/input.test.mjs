@@ -217,6 +217,12 @@ describe("the user's side of the page", { concurrency: 4 }, () => {
         const r = c.getBoundingClientRect();
         return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
       });
+      // Where it must land before the first cell is on the screen, the run
+      // is held as it asks for that cell's frame, until the page has taken
+      // Close.
+      if (beforeFirstCell) {
+        await page.holdAt(1);
+      }
       const session = await page.page.createCDPSession();
       t.after(() => session.detach().catch(() => {}));
       const sent = [];
@@ -248,6 +254,17 @@ describe("the user's side of the page", { concurrency: 4 }, () => {
              { type, button: 'left', clickCount: 1, ...close });
       }
       await Promise.all(sent);
+      if (beforeFirstCell) {
+        await page.until('the close taken, as the status line says',
+                         (_, st, w) => st.status === w, words.closing);
+        const held = await page.trace();
+        assert.ok(held.frames === 0 || (held.held && held.frames === 1),
+                  'Close was taken before the first cell was on the screen: ' +
+                  `${held.frames} frames asked for`);
+        t.diagnostic(`Close taken with ${held.frames ? 'the first cell drawn, ' +
+                     'held before its frame' : 'Return not yet taken'}`);
+        await page.release();
+      }
       await page.ended();
 
       const { log, said, inputs } = await page.trace();
@@ -259,9 +276,6 @@ describe("the user's side of the page", { concurrency: 4 }, () => {
       t.diagnostic(`Close clicked ${(click.timeStamp - down.timeStamp).toFixed(1)} ms ` +
                    `after Return, handled ${(click.at - firstCell.time).toFixed(1)} ms ` +
                    'from the first cell');
-      if (beforeFirstCell) {
-        assert.ok(click.at < firstCell.time, 'Close was taken before the first cell');
-      }
       if (busy) {
         const block = await page.page.evaluate(() => window.ostrelBusy);
         assert.ok(down.timeStamp < block.to && click.timeStamp < block.to &&
@@ -269,7 +283,8 @@ describe("the user's side of the page", { concurrency: 4 }, () => {
                   'both given while the page was busy, handled after: ' +
                   JSON.stringify({ block, down, click }));
       }
-      assert.ok(said.includes(words.closing), `said ${JSON.stringify(said)}`);
+      assert.deepEqual(said.slice(-3), [words.closing, words.done, words.ended],
+                       'the close said as taken, then the done line and the end');
       assert.equal(flips(log).length, cells + 2, 'every cell and the done line');
       assert.equal(taken(afterFlip(log, cells + 2), SDL.QUIT).length, 1,
                    'the close request is taken at the done line');

@@ -166,7 +166,7 @@ describe('the board on the screens people have', { concurrency: 4 }, () => {
     });
   }
 
-  // The screens of the ratios' table (web.ratio), phones and laptops. At
+  // The screens of the ratios' table (web.ratio) and those above. At
   // each phase, and at the end, with Run again shown: where the board, the
   // controls, the status line and the legend stand. The controls keep one
   // row, and nothing moves as the status line changes.
@@ -174,9 +174,10 @@ describe('the board on the screens people have', { concurrency: 4 }, () => {
     { width: 360, height: 640 }, { width: 390, height: 844 },
     { width: 412, height: 915 }, { width: 1366, height: 768 },
     { width: 1536, height: 864 }, { width: 1280, height: 800 },
-    { width: 2560, height: 1440 },
+    { width: 2560, height: 1440 }, { width: 700, height: 400 },
+    { width: 400, height: 700 }, { width: 1920, height: 1080 },
   ];
-  test('on every screen of the ratios\' table the controls keep one row, ' +
+  test('on every screen tested the controls keep one row, ' +
        'and nothing moves from the prompt to the end', async (t) => {
     const page = await openPage(t);
     const places = () => page.page.evaluate(() => {
