@@ -19,7 +19,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -780,6 +782,22 @@ TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
     }
 }
 
+// Windows keyboards label the key that starts the board Enter: README.txt
+// calls it so, and once also by the prompt's name for it, Return.
+TEST(Zip, ReadmeNamesTheKeyAsWindowsKeyboardsDo)
+{
+    UnpackedZip zip;
+    const std::string readme = contents(fs::path(zip.folder()) / "README.txt");
+    EXPECT_NE(readme.find("press Enter (Return"), std::string::npos)
+        << "the key named as on the keyboard, and as the prompt names it";
+    int returns = 0;
+    for (std::size_t at = readme.find("Return"); at != std::string::npos;
+         at = readme.find("Return", at + 1)) {
+        returns++;
+    }
+    EXPECT_EQ(returns, 1) << "Return said once, beside Enter";
+}
+
 // Where the error line goes when the window cannot be opened, by how the
 // program was started; it always exits 1 and draws nothing.
 struct NoWindow {
@@ -902,8 +920,31 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
 INSTANTIATE_TEST_SUITE_P(Wine, NoWindowRun, testing::ValuesIn(no_windows),
                          ByName());
 
-// The installer, as a user or an administrator's script runs it.
-class Installer : public testing::Test, protected WineFixture
+// A program that crashes in a test's prefix ends, with no dialog of Wine's
+// debugger waiting for a user: rundll32 running kernel32's DebugBreak.
+class Crash : public testing::Test, protected WineFixture
+{
+};
+
+TEST_F(Crash, EndsTheProgramWithoutADialog)
+{
+    start(desktops[0]);
+    xdrive::Process crash(
+        xdrive::WinePrefix::command({"rundll32", "kernel32.dll,DebugBreak"}),
+        desktop_env());
+    const bool ended = crash.wait_for_exit(exit_timeout);
+    EXPECT_FALSE(x->find_window("Program Error")) << "Wine's crash dialog";
+    ASSERT_TRUE(ended) << "the crashed program ends";
+    EXPECT_NE(crash.exit_code(), 0) << crash.describe_status();
+}
+
+const std::string uninstall_key =
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ostrel";
+
+// The installer, as a user or an administrator's script runs it; Base is
+// the test's, with or without parameters.
+template <typename Base>
+class InstallerTest : public Base, protected WineFixture
 {
   protected:
     // What the prefix's registry holds under the uninstall key, in either
@@ -911,13 +952,9 @@ class Installer : public testing::Test, protected WineFixture
     std::string uninstall_entry()
     {
         for (const char *view : {"/reg:64", "/reg:32"}) {
-            xdrive::Process reg(
-                xdrive::WinePrefix::command(
-                    {"reg", "query",
-                     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                     "Uninstall\\Ostrel",
-                     view}),
-                desktop_env());
+            xdrive::Process reg(xdrive::WinePrefix::command(
+                                    {"reg", "query", uninstall_key, view}),
+                                desktop_env());
             if (reg.wait_for_exit(exit_timeout) && reg.exit_code() == 0) {
                 return reg.out();
             }
@@ -944,6 +981,22 @@ class Installer : public testing::Test, protected WineFixture
         return testing::AssertionSuccess();
     }
 
+    // Everything on the prefix's drive C:, but the users' temporary
+    // folders: an uninstaller runs from a copy of itself there (~nsuN.tmp),
+    // which NSIS leaves to be deleted at the next start of Windows.
+    std::vector<std::string> drive_c_files() const
+    {
+        std::vector<std::string> files = files_in(prefix->path() + "/drive_c");
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [](const std::string &name) {
+                                       return name.rfind("users/", 0) == 0 &&
+                                              name.find("/Temp/") !=
+                                                  std::string::npos;
+                                   }),
+                    files.end());
+        return files;
+    }
+
     // The Start menu entry, wherever the installer put it.
     std::optional<fs::path> start_menu_entry() const
     {
@@ -960,6 +1013,7 @@ class Installer : public testing::Test, protected WineFixture
         return std::nullopt;
     }
 };
+using Installer = InstallerTest<testing::Test>;
 
 TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
 {
@@ -1061,6 +1115,184 @@ TEST_F(Installer, InstallingAgainElsewhereRemovesTheEarlierInstallationFirst)
     EXPECT_FALSE(fs::exists(second)) << "its uninstaller removes it all";
     EXPECT_EQ(uninstall_entry(), "") << "no entry is left";
     EXPECT_FALSE(start_menu_entry()) << "no Start menu entry is left";
+}
+
+// The installed programs' entry, value by value: its type and its data as
+// reg prints them (a DWORD as 0x and hexadecimal digits).
+struct RegValue {
+    std::string type;
+    std::string data;
+};
+
+std::map<std::string, RegValue> registry_values(const std::string &entry)
+{
+    std::map<std::string, RegValue> values;
+    std::istringstream lines(entry);
+    const std::string gap = "    ";
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind(gap, 0) != 0) {
+            continue;
+        }
+        const std::size_t type_at = line.find(gap, gap.size());
+        const std::size_t data_at = line.find(gap, type_at + gap.size());
+        if (type_at == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(gap.size(), type_at - gap.size());
+        const std::string type = line.substr(
+            type_at + gap.size(), data_at == std::string::npos
+                                      ? std::string::npos
+                                      : data_at - type_at - gap.size());
+        values[name] = {type, data_at == std::string::npos
+                                  ? ""
+                                  : line.substr(data_at + gap.size())};
+    }
+    return values;
+}
+
+// The size of the files in a folder, in KiB, as Windows counts it.
+std::string size_in_kib(const fs::path &folder)
+{
+    const fs::recursive_directory_iterator all(folder);
+    const std::uintmax_t bytes = std::accumulate(
+        fs::begin(all), fs::end(all), std::uintmax_t{0},
+        [](std::uintmax_t sum, const fs::directory_entry &e) {
+            return e.is_regular_file() ? sum + e.file_size() : sum;
+        });
+    std::ostringstream hex;
+    hex << "0x" << std::hex << bytes / 1024;
+    return hex.str();
+}
+
+TEST_F(Installer, RegistersAmongTheInstalledProgramsWithValuesOfWindowsTypes)
+{
+    start(openbox);
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S"}));
+    const fs::path installed = prefix->drive_c_path(default_folder);
+    const std::map<std::string, RegValue> values =
+        registry_values(uninstall_entry());
+    // What Settings, Apps and Control Panel's Programs and Features read.
+    const std::pair<const char *, RegValue> wanted[] = {
+        {"DisplayName", {"REG_SZ", "Ostrel"}},
+        {"DisplayVersion", {"REG_SZ", OSTREL_VERSION}},
+        {"DisplayIcon", {"REG_SZ", default_folder + "\\ostrel.exe"}},
+        {"UninstallString",
+         {"REG_SZ", "\"" + default_folder + "\\Uninstall.exe\""}},
+        {"InstallLocation", {"REG_SZ", default_folder}},
+        {"NoModify", {"REG_DWORD", "0x1"}},
+        {"NoRepair", {"REG_DWORD", "0x1"}},
+        {"EstimatedSize", {"REG_DWORD", size_in_kib(installed)}},
+    };
+    for (const auto &[name, value] : wanted) {
+        const auto found = values.find(name);
+        if (found == values.end()) {
+            ADD_FAILURE() << "no value " << name << " in " << uninstall_entry();
+            continue;
+        }
+        EXPECT_EQ(found->second.type, value.type) << name;
+        EXPECT_EQ(found->second.data, value.data) << name;
+    }
+}
+
+// Installing into folders that are not there yet, two levels deep, and
+// what the user has put there meanwhile: the uninstaller removes the
+// folders that the installer made, each while it is empty, and no other.
+struct NewFolders {
+    const char *name;
+    std::vector<std::string> before; // folders made before the installation
+    std::vector<std::string> put;    // the user's files, put in afterwards
+    std::vector<std::string> left;   // under C:, after the uninstallation
+};
+
+void PrintTo(const NewFolders &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const NewFolders new_folders[] = {
+    {"both_made", {}, {}, {}},
+    {"outer_there_before", {"Education"}, {}, {"Education"}},
+    {"users_file_beside",
+     {},
+     {"Education/notes.txt"},
+     {"Education", "Education/notes.txt"}},
+    {"users_file_inside",
+     {},
+     {"Education/Ostrel/notes.txt"},
+     {"Education", "Education/Ostrel", "Education/Ostrel/notes.txt"}},
+};
+
+class IntoNewFolders : public InstallerTest<testing::TestWithParam<NewFolders>>
+{
+};
+
+TEST_P(IntoNewFolders, TheUninstallerRemovesThoseItMadeWhileEmptyAndNoOther)
+{
+    const NewFolders &c = GetParam();
+    start(openbox);
+    const fs::path drive_c = prefix->path() + "/drive_c";
+    for (const std::string &folder : c.before) {
+        fs::create_directories(drive_c / folder);
+    }
+    const std::vector<std::string> was = drive_c_files();
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    const fs::path installed = prefix->drive_c_path(users_folder);
+    ASSERT_TRUE(fs::exists(installed / "ostrel.exe")) << "installed there";
+    for (const std::string &file : c.put) {
+        std::ofstream(drive_c / file) << "the user's\r\n";
+    }
+
+    ASSERT_TRUE(run_to_end({(installed / "Uninstall.exe").string(), "/S"}));
+    EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
+    std::vector<std::string> left;
+    for (const std::string &name : drive_c_files()) {
+        if (std::find(was.begin(), was.end(), name) == was.end()) {
+            left.push_back(name);
+        }
+    }
+    std::vector<std::string> wanted;
+    for (const std::string &name : c.left) {
+        if (std::find(was.begin(), was.end(), name) == was.end()) {
+            wanted.push_back(name);
+        }
+    }
+    EXPECT_EQ(left, wanted) << "what is left on drive C: that was not there";
+    for (const std::string &name : c.left) {
+        EXPECT_TRUE(fs::exists(drive_c / name)) << name << " is kept";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, IntoNewFolders, testing::ValuesIn(new_folders),
+                         ByName());
+
+TEST_F(Installer, InstallingAgainSilentlyUpgradesInPlaceAndLeavesNothingAfter)
+{
+    start(openbox);
+    const std::vector<std::string> was = drive_c_files();
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    const fs::path installed = prefix->drive_c_path(users_folder);
+    ASSERT_TRUE(fs::exists(installed / "ostrel.exe")) << "installed there";
+
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S"}));
+    EXPECT_TRUE(fs::exists(installed / "ostrel.exe")) << "upgraded in place";
+    EXPECT_FALSE(fs::exists(prefix->drive_c_path(default_folder)))
+        << "not moved to " << default_folder;
+    const std::map<std::string, RegValue> values =
+        registry_values(uninstall_entry());
+    EXPECT_EQ(values.count("UninstallString") == 1
+                  ? values.at("UninstallString").data
+                  : "",
+              "\"" + users_folder + "\\Uninstall.exe\"")
+        << "the one entry is the upgraded installation's";
+    EXPECT_TRUE(start_menu_entry()) << "the Start menu entry";
+
+    ASSERT_TRUE(run_to_end({(installed / "Uninstall.exe").string(), "/S"}));
+    EXPECT_EQ(drive_c_files(), was)
+        << "nothing is left on drive C:, C:\\Education neither";
+    EXPECT_EQ(uninstall_entry(), "") << "no entry is left";
 }
 
 // How many pixels of a picture have this colour.
@@ -1240,6 +1472,49 @@ TEST_F(Pages, OfTheUninstallerShowItsPictureAndNameAndItRemovesTheProgram)
     ASSERT_TRUE(prefix->wait_idle(board_timeout)) << "the uninstaller ends";
     EXPECT_FALSE(fs::exists(installed)) << "the program's folder is removed";
     EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
+}
+
+TEST_F(Pages, OfAnUpgradeSayWhatIsInstalledWhereAndOfferItsFolder)
+{
+    start(openbox);
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    // As an earlier version registered itself.
+    ASSERT_TRUE(run_to_end({"reg", "add", uninstall_key, "/v", "DisplayVersion",
+                            "/d", "0.9.0", "/f", "/reg:64"}));
+    xdrive::Process install(xdrive::WinePrefix::command({windows_installer()}),
+                            desktop_env());
+    go_through(
+        "Ostrel Setup", setup_pages, [&] { return install.running(); },
+        [](const Page &page, const std::string &controls) {
+            if (std::string(page.name) == "welcome") {
+                EXPECT_NE(
+                    controls.find("Ostrel 0.9.0 is already installed, "
+                                  "in " +
+                                  users_folder +
+                                  ". This upgrades it to Ostrel " OSTREL_VERSION
+                                  " there, in place."),
+                    std::string::npos)
+                    << "what is installed, where: " << controls;
+            }
+            if (std::string(page.name) == "folder") {
+                EXPECT_NE(controls.find(users_folder), std::string::npos)
+                    << "the installation's folder offered: " << controls;
+            }
+        });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(install.wait_for_exit(exit_timeout)) << "Finish ends it";
+
+    const fs::path installed = prefix->drive_c_path(users_folder);
+    EXPECT_TRUE(fs::exists(installed / "ostrel.exe")) << "upgraded in place";
+    EXPECT_FALSE(fs::exists(prefix->drive_c_path(default_folder)))
+        << "not moved to " << default_folder;
+    const std::map<std::string, RegValue> values =
+        registry_values(uninstall_entry());
+    EXPECT_EQ(values.count("DisplayVersion") == 1
+                  ? values.at("DisplayVersion").data
+                  : "",
+              OSTREL_VERSION)
+        << "the entry is the new version's";
 }
 
 } // namespace
