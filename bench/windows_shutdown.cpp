@@ -71,26 +71,6 @@ std::string run_once(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
     return "clean";
 }
 
-// Wine answers a crash with its debugger, which shows a dialog and waits
-// for the user; told not to, it prints the crash and ends the program.
-// Run on the display the runs use: the prefix's first program starts Wine's
-// desktop process, which keeps the display it was given.
-void crash_dialog_off(const xdrive::WinePrefix &prefix,
-                      const xdrive::XServer &x)
-{
-    xdrive::EnvChanges env = prefix.env();
-    env["DISPLAY"] = x.name();
-    xdrive::Process reg(
-        xdrive::WinePrefix::command(
-            {"reg", "add", "HKCU\\Software\\Wine\\WineDbg", "/v",
-             "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"}),
-        env);
-    if (!reg.wait_for_exit(exit_timeout) || reg.exit_code() != 0) {
-        throw std::runtime_error("cannot turn Wine's crash dialog off: " +
-                                 reg.err());
-    }
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -127,13 +107,13 @@ int main(int argc, char *argv[])
                                   std::filesystem::copy_options::recursive);
             exe = copy + "/" + from.filename().string();
         }
-        if (!std::filesystem::exists(wine_prefix_made() + "/system.reg")) {
-            xdrive::WinePrefix::create(wine_prefix_made(),
-                                       std::chrono::minutes(3));
-        }
+        // A prefix of this run's own, made as the tests' is, whatever
+        // another run or a test run does with theirs meanwhile.
+        const xdrive::TempDir made("bench-prefix");
+        xdrive::WinePrefix::create(made.path() + "/prefix",
+                                   std::chrono::minutes(3));
         xdrive::XServer x(server_options());
-        const xdrive::WinePrefix prefix(wine_prefix_made());
-        crash_dialog_off(prefix, x);
+        const xdrive::WinePrefix prefix(made.path() + "/prefix");
         std::map<std::string, long> outcomes;
         const auto start = std::chrono::steady_clock::now();
         for (long k = 0; k < runs; k++) {

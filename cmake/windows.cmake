@@ -119,14 +119,20 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 # installed, in the words of data/copyright, and README.txt says it again.
 set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
 # One paragraph: the page's label takes no line breaks from a definition.
+# Its first words say what is installed already, if anything (ostrel_welcome
+# below).
 string(CONCAT welcome
-  "This installs Ostrel ${PROJECT_VERSION}, which shows where the primes "
-  "fall among the numbers 0 to ${OSTREL_LASTNUMBER}. Copyright 2026 "
-  "${OSTREL_DEVELOPER}. All rights reserved. No licence to copy, change or "
-  "distribute this program has been granted yet. $_CLICK")
+  "$ostrel_lead Copyright 2026 ${OSTREL_DEVELOPER}. All rights reserved. No "
+  "licence to copy, change or distribute this program has been granted "
+  "yet. $_CLICK")
+string(CONCAT what
+  "Ostrel shows where the primes fall among the numbers 0 to "
+  "${OSTREL_LASTNUMBER}.")
 string(APPEND CPACK_NSIS_DEFINES
   "\n!define MUI_WELCOMEPAGE_TEXT \"${welcome}\""
-  "\n!define MUI_WELCOMEFINISHPAGE_BITMAP_STRETCH NoStretchNoCrop")
+  "\n!define MUI_WELCOMEFINISHPAGE_BITMAP_STRETCH NoStretchNoCrop"
+  "\n!define OSTREL_VERSION \"${PROJECT_VERSION}\""
+  "\n!define OSTREL_WHAT \"${what}\"")
 # The installer's own version resource, which Explorer's Properties show as
 # it shows ostrel.exe's (data/windows/ostrel.rc.in).
 string(APPEND CPACK_NSIS_DEFINES
@@ -162,25 +168,117 @@ set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${OSTREL_INSTALLER_welcome})
 set(CPACK_NSIS_MUI_FINISHPAGE_RUN ostrel.exe)
 set(CPACK_NSIS_URL_INFO_ABOUT "${OSTREL_HOMEPAGE}")
 set(CPACK_NSIS_CONTACT "${OSTREL_MAINTAINER}")
+# Installed again, Ostrel is upgraded in place, as Windows programs are:
+# the installer says on its first page what it found, and offers the same
+# folder (InstallDirRegKey takes the folder of the uninstaller's path, of
+# the administrator's installation that this installer makes); /D
+# chooses another, for a silent install as well. The earlier installation,
+# wherever it is, is removed first, by its own uninstaller run in place,
+# which cannot delete itself there, so that it and the folders it made go
+# afterwards. Then the installer notes the outermost of the folders that it
+# makes for $INSTDIR (none when $INSTDIR is there), and the uninstaller
+# removes them again, each while empty: RMDir removes no folder that holds
+# anything. A section defined here runs before CPack's own.
+string(APPEND CPACK_NSIS_DEFINES "\n" [=[
+!include FileFunc.nsh
+!define OSTREL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel"
+InstallDirRegKey HKLM "${OSTREL_KEY}" "UninstallString"
+Var ostrel_lead
+Var ostrel_made
+
+; $R0: the earlier installation's folder, or empty; $R1: the outermost
+; folder its installer made, or empty.
+Function ostrel_earlier
+  ReadRegStr $R0 SHCTX "${OSTREL_KEY}" "UninstallString"
+  ReadRegStr $R1 SHCTX "${OSTREL_KEY}" "OutermostFolderMade"
+  StrCmp $R0 "" ostrel_none
+  StrLen $0 '\Uninstall.exe"'
+  IntOp $0 0 - $0
+  StrCpy $R0 $R0 $0 1
+ostrel_none:
+FunctionEnd
+
+Function ostrel_welcome
+  StrCpy $ostrel_lead "This installs Ostrel ${OSTREL_VERSION}. ${OSTREL_WHAT}"
+  Call ostrel_earlier
+  StrCmp $R0 "" ostrel_new
+  ReadRegStr $0 SHCTX "${OSTREL_KEY}" "DisplayVersion"
+  StrCpy $ostrel_lead "Ostrel $0 is already installed, in $R0. This upgrades it to Ostrel ${OSTREL_VERSION} there, in place. ${OSTREL_WHAT}"
+ostrel_new:
+FunctionEnd
+!define MUI_WELCOMEFINISHPAGE_CUSTOMFUNCTION_INIT ostrel_welcome
+
+; Removes the installation's folder $R0 and the folders above it up to $R1,
+; the outermost that its installer made, each while it is empty. (A folder's
+; parent is taken from its path: GetFullPathName gives none for a path that
+; is not there.)
+!macro ostrel_remove_folders un
+Function ${un}ostrel_remove_folders
+  IfFileExists "$R0\*.*" 0 ostrel_gone
+  ClearErrors
+  RMDir $R0
+  IfErrors ostrel_done
+ostrel_gone:
+  StrCmp $R1 "" ostrel_done
+  ; Only a folder that holds the installation's.
+  StrLen $1 $R1
+  StrCpy $2 $R0 $1
+  StrCmp $2 $R1 0 ostrel_done
+  StrCpy $2 $R0 1 $1
+  StrCmp $2 "" ostrel_up
+  StrCmp $2 "\" 0 ostrel_done
+ostrel_up:
+  StrCpy $0 $R0
+ostrel_next:
+  StrCmp $0 $R1 ostrel_done
+  ${GetParent} $0 $0
+  ClearErrors
+  RMDir $0
+  IfErrors ostrel_done
+  Goto ostrel_next
+ostrel_done:
+FunctionEnd
+!macroend
+!insertmacro ostrel_remove_folders ""
+!insertmacro ostrel_remove_folders "un."
+
+Section "-Earlier installation and new folders"
+  Call ostrel_earlier
+  StrCmp $R0 "" ostrel_made
+  ExecWait '"$R0\Uninstall.exe" /S _?=$R0'
+  Delete "$R0\Uninstall.exe"
+  Call ostrel_remove_folders
+ostrel_made:
+  StrCpy $ostrel_made ""
+  StrCpy $0 $INSTDIR
+ostrel_missing:
+  IfFileExists "$0\*.*" ostrel_there
+  StrCpy $ostrel_made $0
+  ${GetParent} $0 $0
+  StrCmp $0 "" ostrel_there ostrel_missing
+ostrel_there:
+SectionEnd
+
+Function un.onUninstSuccess
+  StrCpy $R0 $INSTDIR
+  StrCpy $R1 $ostrel_made
+  Call un.ostrel_remove_folders
+FunctionEnd]=])
+# Among the installed programs: the folder, the values that Windows reads
+# as numbers as DWORDs (CPack writes them as text), and the size, in KiB.
+set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS [=[
+  StrCmp $ostrel_made "" +2
+  WriteRegStr SHCTX "${OSTREL_KEY}" "OutermostFolderMade" $ostrel_made
+  WriteRegStr SHCTX "${OSTREL_KEY}" "InstallLocation" $INSTDIR
+  WriteRegDWORD SHCTX "${OSTREL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${OSTREL_KEY}" "NoRepair" 1
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD SHCTX "${OSTREL_KEY}" "EstimatedSize" $0]=])
 # What SDL's start-up code may have written beside the program: the
-# uninstaller leaves nothing behind.
+# uninstaller leaves nothing behind. The folders made are read before the
+# entry goes.
 set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS [=[
   Delete "$INSTDIR\stdout.txt"
-  Delete "$INSTDIR\stderr.txt"]=])
-# One installation at a time: an earlier one, wherever it is, is removed
-# first, by its uninstaller run in place, which cannot delete itself there,
-# so that it and its folder go afterwards. The uninstaller's string is the
-# quoted path of Uninstall.exe, whose folder is what lies between the
-# opening quote and the file's name.
-set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS [=[
-  ReadRegStr $0 SHCTX "Software\Microsoft\Windows\CurrentVersion\Uninstall\Ostrel" "UninstallString"
-  StrCmp $0 "" ostrel_no_earlier
-  StrLen $2 '\Uninstall.exe"'
-  IntOp $2 0 - $2
-  StrCpy $1 $0 $2 1
-  ExecWait '$0 /S _?=$1'
-  Delete "$1\Uninstall.exe"
-  RMDir "$1"
-  SetOutPath "$INSTDIR"
-ostrel_no_earlier:]=])
+  Delete "$INSTDIR\stderr.txt"
+  ReadRegStr $ostrel_made SHCTX "${OSTREL_KEY}" "OutermostFolderMade"]=])
 include(CPack)

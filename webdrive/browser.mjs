@@ -92,7 +92,11 @@ export function chromiumPath() {
 // one lays pages out on whole CSS pixels and gives their device pixels
 // wrong). A viewport set later keeps it with deviceScaleFactor 0. With
 // touch, the screen is a touch screen too.
-// Its sandbox needs an unprivileged user; as root it runs without.
+// Its sandbox needs an unprivileged user; as root it runs without. What
+// Chromium keeps beside the profile goes into the profile too, not into the
+// user's home: its crash reports, in its configuration folder, and dconf's
+// file, in the cache folder (where Chromium keeps a profile's cache when
+// the profile is in the configuration folder).
 export async function launch({ width = 1280, height = 900, scale = 1,
                                touch = false } = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
@@ -118,6 +122,7 @@ export async function launch({ width = 1280, height = 900, scale = 1,
       args,
       defaultViewport: { width, height, deviceScaleFactor: 0, hasTouch: touch },
       userDataDir: profile,
+      env: { ...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
     });
   } catch (error) {
     rmSync(profile, { recursive: true, force: true });

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -79,15 +80,19 @@ std::pair<int, std::string> open_terminal()
     return {master, name};
 }
 
-// TMPDIR, or /tmp, and a name for mkstemp or mkdtemp to make unique.
+// A name in the temporary folder for mkstemp or mkdtemp to make unique.
 std::string temp_pattern(const std::string &tag)
 {
-    const char *dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
-           "/xdrive-" + tag + "-XXXXXX";
+    return temp_folder() + "/xdrive-" + tag + "-XXXXXX";
 }
 
 } // namespace
+
+std::string temp_folder()
+{
+    const char *dir = std::getenv("TMPDIR");
+    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
+}
 
 std::string make_temp_dir(const std::string &tag)
 {
@@ -110,6 +115,12 @@ TempFile::TempFile(const std::string &tag) : path_(temp_pattern(tag))
 TempFile::~TempFile()
 {
     unlink(path_.c_str());
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 std::string TempFile::read() const

@@ -34,9 +34,31 @@ class TempFile
     std::string path_;
 };
 
+// The temporary folder: TMPDIR, or /tmp.
+std::string temp_folder();
+
 // A new folder of its own in the temporary folder, named after tag; the
 // caller removes it.
 std::string make_temp_dir(const std::string &tag);
+
+// A new folder of its own in the temporary folder, removed with this object
+// with all it holds.
+class TempDir
+{
+  public:
+    explicit TempDir(const std::string &tag) : path_(make_temp_dir(tag)) {}
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &path() const
+    {
+        return path_;
+    }
+
+  private:
+    std::string path_;
+};
 
 // Environment changes for a child: a value sets the variable, nullopt
 // removes it; everything else is inherited.

@@ -27,8 +27,9 @@ WindowManager::WindowManager(XServer &x, const std::string &name)
     } else {
         throw std::invalid_argument("no window manager named " + name);
     }
-    process_ =
-        std::make_unique<Process>(argv, EnvChanges{{"DISPLAY", x.name()}});
+    process_ = std::make_unique<Process>(
+        argv,
+        EnvChanges{{"DISPLAY", x.name()}, {"XDG_CACHE_HOME", cache_.path()}});
     if (!wait_until(
             [&] { return x.has_window_manager() || !process_->running(); },
             std::chrono::seconds(30)) ||

@@ -19,7 +19,8 @@ namespace xdrive
 // twm placing windows at once instead of by the pointer (its interactive
 // placement grabs the server) and with the core font every X server has.
 // The constructor returns once it manages the screen, and throws if it
-// does not.
+// does not. What it writes for itself (openbox's log, in its cache folder)
+// goes into a folder of its own, not into the user's home.
 class WindowManager
 {
   public:
@@ -35,6 +36,7 @@ class WindowManager
 
   private:
     TempFile config_{"wmrc"};
+    TempDir cache_{"wm-cache"};
     std::unique_ptr<Process> process_;
 };
 

@@ -1,8 +1,12 @@
 #include "wine.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -25,11 +29,15 @@ namespace
 // then made for a null driver object (dlls/ntoskrnl.exe/pnp.c,
 // wine_enumerate_root_devices). Wine's services inherit the standard error
 // of the prefix's first program, where the crash showed as its output.
+// Nor does Wine run its menu builder (winemenubuilder.exe), which would
+// give each Start menu entry that an installer makes a desktop entry and
+// icons in the user's home, outliving the prefix.
 EnvChanges quiet_env(const std::string &prefix)
 {
     return {{"WINEPREFIX", prefix},
             {"WINEDEBUG", "-all"},
-            {"WINEDLLOVERRIDES", "mscoree,mshtml=;winebus.sys,wineusb.sys="},
+            {"WINEDLLOVERRIDES",
+             "mscoree,mshtml=;winebus.sys,wineusb.sys=;winemenubuilder.exe="},
             {"WINEARCH", std::nullopt}};
 }
 
@@ -50,6 +58,31 @@ void run_to_end(const std::vector<std::string> &argv, const std::string &prefix,
     }
 }
 
+std::string hex(unsigned long long n)
+{
+    std::ostringstream s;
+    s << std::hex << n;
+    return s.str();
+}
+
+// Removes the folder that the server of a prefix kept in Wine's folder
+// (see ~WinePrefix), once the server has ended.
+void remove_server_folder(dev_t dev, ino_t ino)
+{
+    const std::string name = "server-" + hex(dev) + "-" + hex(ino);
+    const std::string upstream = ".wine-" + std::to_string(getuid());
+    for (const std::string &root : {temp_folder(), std::string("/tmp")}) {
+        std::error_code ignored;
+        for (const fs::directory_entry &wine :
+             fs::directory_iterator(root, ignored)) {
+            const std::string folder = wine.path().filename().string();
+            if (folder == upstream || folder.rfind("wine-", 0) == 0) {
+                fs::remove_all(wine.path() / name, ignored);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void WinePrefix::create(const std::string &path,
@@ -58,8 +91,18 @@ void WinePrefix::create(const std::string &path,
     fs::remove_all(path);
     fs::create_directories(fs::path(path).parent_path());
     run_to_end({"wineboot", "--init"}, path, timeout);
+    // Wine answers a crash with its debugger, which shows a dialog and waits
+    // for the user; told not to, it prints the crash and ends the program.
+    run_to_end({"wine", "reg", "add", "HKCU\\Software\\Wine\\WineDbg", "/v",
+                "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"},
+               path, timeout);
     // The prefix is written out when its server ends.
     run_to_end({"wineserver", "--wait"}, path, timeout);
+    struct stat st {
+    };
+    if (stat(path.c_str(), &st) == 0) {
+        remove_server_folder(st.st_dev, st.st_ino);
+    }
     if (!fs::exists(fs::path(path) / "system.reg")) {
         throw std::runtime_error("wineboot made no prefix in " + path);
     }
@@ -93,12 +136,15 @@ WinePrefix::WinePrefix(const std::string &made)
     }
 }
 
-// Wine finds a prefix's server by the folder's device and inode
-// (/tmp/.wine-UID/server-DEV-INODE): a prefix made while the server of one
-// just removed is still ending can get its inode, and its programs then
-// join that dying server and die with it (killed, or "wine client error:
-// sendmsg: Socket operation on non-socket"). So the server has ended, as
-// --wait says, before the folder goes.
+// Wine finds a prefix's server by the folder's device and inode, in a
+// folder server-DEV-INODE (hexadecimal) of Wine's folder in the temporary
+// folder (/tmp/.wine-UID upstream, TMPDIR/wine-XXXXXX in Debian's Wine): a
+// prefix made while the server of one just removed is still ending can get
+// its inode, and its programs then join that dying server and die with it
+// (killed, or "wine client error: sendmsg: Socket operation on
+// non-socket"). So the server has ended, as --wait says, before the folder
+// goes; and the server's folder, which it leaves, goes first, while no
+// other prefix can have the inode whose name it bears.
 WinePrefix::~WinePrefix()
 {
     try {
@@ -106,6 +152,11 @@ WinePrefix::~WinePrefix()
         kill.wait_for_exit(std::chrono::seconds(10));
         Process ended({"wineserver", "--wait"}, quiet_env(path_));
         ended.wait_for_exit(std::chrono::seconds(10));
+        struct stat st {
+        };
+        if (stat(path_.c_str(), &st) == 0) {
+            remove_server_folder(st.st_dev, st.st_ino);
+        }
         fs::remove_all(path_);
     } catch (const std::exception &) {
         // Left behind in the temporary folder; nothing else to do here.

@@ -19,8 +19,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel::tests
 {
@@ -414,69 +419,196 @@ TEST(PromptBeforeMapped, ShowsOnceTheWindowIsMapped)
     EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
 }
 
-// A close given after Return while the program took no messages in (a
-// loaded machine): Windows hands the close, a posted message, out before
-// Return, its input; the prompt keeps it for the done line.
-class CloseAfterReturnWhileStopped : public testing::TestWithParam<Desktop>,
-                                     protected WineFixture
-{
+// A close and Return, whatever keys come with Return, given one after
+// another as the program runs, with the program stopped across them
+// (SIGSTOP, as a loaded machine leaves it unscheduled), or held inside its
+// prompt wait before SDL reads them (the SDL.dll stand-in): given after
+// Return, the close ends the run at the done line; given before it, it is
+// without effect, and the run waits at the done line for another. Windows
+// hands the close, a posted message, out before the keys, its input; the
+// program goes by each message's time.
+//
+// The closes: the window manager's (WM_DELETE_WINDOW at X's CurrentTime,
+// no time), which Wine posts when it reads it; the taskbar's, posted by
+// another Windows program, which Windows dates as it is posted; and one
+// sent by another program (SendNotifyMessage), which carries no time and
+// so is kept once Return is taken, given before it or after. A close
+// before Return is the taskbar's: Wine dates the window manager's when it
+// reads it, so read together with Return it counts as given after it, or,
+// as the milliseconds fall, not: Wine's own limit, left out.
+enum class Closer { window_manager, taskbar, sent };
+enum class Moment { batch, stopped, held_in_wait, held_in_pass };
+
+struct CloseCase {
+    std::string name;
+    Desktop desktop;
+    void (*with_return)(WindowsOstrel &); // Return, and what comes before it
+    bool close_first;                     // before Return
+    Closer closer;
+    Moment given;
+    bool ends_at_done_line; // on the close, or waits there for another
 };
 
-TEST_P(CloseAfterReturnWhileStopped, IsActedOnAtTheDoneLine)
+void PrintTo(const CloseCase &c, std::ostream *os)
 {
-    start(GetParam());
-    UnpackedZip zip;
-    WindowsOstrel ostrel(*x, *prefix, zip.exe());
-    ASSERT_TRUE(ok(ostrel.reach_prompt()));
-    x->focus(ostrel.window());
-    ASSERT_TRUE(ok(ostrel.settle(prompt_picture())))
-        << "what focusing the window queues is taken first";
-    ASSERT_TRUE(ok(ostrel.stop()));
-    ostrel.press(XK_Return);
-    ostrel.keep_picture();
-    ostrel.request_close();
-    ostrel.resume();
-    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
-        << "the close given after Return ends the run";
-    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
-        << "at the done line: the window's last picture is the whole board";
+    *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, CloseAfterReturnWhileStopped,
-                         testing::Values(desktops[0], openbox), ByName());
+struct WithReturn {
+    const char *name;
+    void (*give)(WindowsOstrel &);
+};
 
-// Held in the pass by the SDL.dll stand-in, after the middle cell of the
-// second row, and given the close request there: it waits unread until
-// the done line is on the screen.
-class CloseInThePass : public testing::TestWithParam<Desktop>,
+const WithReturn with_returns[] = {
+    {"return_alone", [](WindowsOstrel &o) { o.press(XK_Return); }},
+    {"shift_return",
+     [](WindowsOstrel &o) { o.press(XK_Return, {XK_Shift_L}); }},
+    {"letters_then_return",
+     [](WindowsOstrel &o) {
+         for (int k = 0; k < 20; k++) {
+             o.press(k % 2 == 0 ? XK_a : XK_q);
+         }
+         o.press(XK_Return);
+     }},
+    {"keypad_enter_then_return",
+     [](WindowsOstrel &o) {
+         o.press(XK_KP_Enter);
+         o.press(XK_Return);
+     }},
+};
+
+const Desktop under_twm = desktops[2];
+
+// Each of those with a close after Return and one before it, in each way;
+// then the other closes, the other desktops, and the pass.
+std::vector<CloseCase> close_and_return_cases()
+{
+    const std::pair<Moment, const char *> ways[] = {
+        {Moment::batch, "batch"},
+        {Moment::stopped, "stopped"},
+        {Moment::held_in_wait, "held_in_wait"}};
+    std::vector<CloseCase> cases;
+    for (const WithReturn &with : with_returns) {
+        for (const auto &[given, way] : ways) {
+            const std::string name = std::string(with.name) + "_close_";
+            cases.push_back({name + "after_" + way, under_twm, with.give, false,
+                             Closer::window_manager, given, true});
+            cases.push_back({name + "before_" + way, under_twm, with.give, true,
+                             Closer::taskbar, given, false});
+        }
+    }
+    const auto alone = with_returns[0].give;
+    const CloseCase others[] = {
+        {"taskbar_close_after_return_stopped", under_twm, alone, false,
+         Closer::taskbar, Moment::stopped, true},
+        {"sent_close_after_return_stopped", under_twm, alone, false,
+         Closer::sent, Moment::stopped, true},
+        {"sent_close_before_return_stopped", under_twm, alone, true,
+         Closer::sent, Moment::stopped, true},
+        {"no_wm_close_after_return_stopped", desktops[0], alone, false,
+         Closer::window_manager, Moment::stopped, true},
+        {"openbox_close_after_return_stopped", openbox, alone, false,
+         Closer::window_manager, Moment::stopped, true},
+        {"no_wm_close_in_the_pass", desktops[0], alone, false,
+         Closer::window_manager, Moment::held_in_pass, true},
+        {"openbox_close_in_the_pass", openbox, alone, false,
+         Closer::window_manager, Moment::held_in_pass, true},
+    };
+    cases.insert(cases.end(), std::begin(others), std::end(others));
+    return cases;
+}
+
+class CloseAndReturn : public testing::TestWithParam<CloseCase>,
                        protected WineFixture
 {
 };
 
-TEST_P(CloseInThePass, IsActedOnAtTheDoneLine)
+TEST_P(CloseAndReturn, EndTheRunAtTheDoneLineOnlyWhenTheCloseCameAfterReturn)
 {
-    start(GetParam());
+    const CloseCase &c = GetParam();
+    start(c.desktop);
     UnpackedZip zip;
     WindowsOptions options;
-    options.hold_after_cell = held_cells;
+    options.stand_in = c.given == Moment::held_in_wait;
+    if (c.given == Moment::held_in_pass) {
+        options.hold_after_cell = held_cells;
+    }
     WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
     ASSERT_TRUE(ok(ostrel.reach_prompt()));
-    ostrel.press(XK_Return);
-    ASSERT_TRUE(ok(ostrel.wait_held()));
-    const Image held = ostrel.picture();
-    EXPECT_FALSE(status_strip(held) == status_picture(done_text()))
-        << "held before the done line";
+    // A person's pointer on the window, which Wine also sets its clock for
+    // X's times by, and what focusing the window queues, taken first.
+    const auto [left, top] = x->position(ostrel.window());
+    x->move_pointer(left + 100, top + 100);
+    x->focus(ostrel.window());
+    ASSERT_TRUE(ok(ostrel.settle(prompt_picture())));
     ostrel.keep_picture();
-    ostrel.request_close();
-    ostrel.go_on();
-    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
-        << "the close request ends the run";
-    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
-        << "the window's last picture: the whole board and the done line";
+
+    const auto close = [&] {
+        switch (c.closer) {
+        case Closer::window_manager:
+            ostrel.request_close();
+            return Step{};
+        case Closer::taskbar:
+            return ostrel.close_from_windows("post");
+        case Closer::sent:
+            return ostrel.close_from_windows("send");
+        }
+        return Step{"no such close"};
+    };
+    switch (c.given) {
+    case Moment::batch:
+        break;
+    case Moment::stopped:
+        ASSERT_TRUE(ok(ostrel.stop()));
+        break;
+    case Moment::held_in_wait:
+        ASSERT_TRUE(ok(ostrel.hold_in_wait()));
+        break;
+    case Moment::held_in_pass:
+        c.with_return(ostrel);
+        ASSERT_TRUE(ok(ostrel.wait_held()));
+        EXPECT_FALSE(status_strip(ostrel.picture()) ==
+                     status_picture(done_text()))
+            << "held before the done line";
+        break;
+    }
+    if (c.close_first) {
+        ASSERT_TRUE(ok(close()));
+    }
+    if (c.given != Moment::held_in_pass) {
+        c.with_return(ostrel);
+    }
+    if (!c.close_first) {
+        ASSERT_TRUE(ok(close()));
+    }
+    if (c.given == Moment::stopped) {
+        ASSERT_TRUE(ostrel.process().stopped())
+            << "everything came while the program was stopped";
+        ostrel.resume();
+    } else if (c.given != Moment::batch) {
+        ostrel.go_on();
+    }
+
+    if (c.ends_at_done_line) {
+        EXPECT_TRUE(ok(ostrel.expect_clean_exit())) << "the close ends the run";
+        EXPECT_TRUE(
+            same_picture(ostrel.last_picture(), expected::done_picture()))
+            << "at the done line: the window's last picture is the whole "
+               "board and the done line";
+        return;
+    }
+    ASSERT_TRUE(
+        ok(ostrel.wait_for_picture(expected::done_picture(), board_timeout)))
+        << "Return starts the board, and it is drawn whole";
+    ASSERT_TRUE(ok(ostrel.settle(expected::done_picture())))
+        << "the close given before Return is without effect: the run waits "
+           "at the done line";
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()))
+        << "a close at the done line, at X's CurrentTime, ends it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, CloseInThePass,
-                         testing::Values(desktops[0], openbox), ByName());
+INSTANTIATE_TEST_SUITE_P(Wine, CloseAndReturn,
+                         testing::ValuesIn(close_and_return_cases()), ByName());
 
 // The board as it grows, as on Linux: held after the first cell, the first
 // row and half the board, the window shows exactly those cells under the
@@ -650,6 +782,22 @@ TEST(Zip, HoldsTheProgramSdlAReadmeForWindowsAndTheLicencesAsWindowsText)
     }
 }
 
+// Windows keyboards label the key that starts the board Enter: README.txt
+// calls it so, and once also by the prompt's name for it, Return.
+TEST(Zip, ReadmeNamesTheKeyAsWindowsKeyboardsDo)
+{
+    UnpackedZip zip;
+    const std::string readme = contents(fs::path(zip.folder()) / "README.txt");
+    EXPECT_NE(readme.find("press Enter (Return"), std::string::npos)
+        << "the key named as on the keyboard, and as the prompt names it";
+    int returns = 0;
+    for (std::size_t at = readme.find("Return"); at != std::string::npos;
+         at = readme.find("Return", at + 1)) {
+        returns++;
+    }
+    EXPECT_EQ(returns, 1) << "Return said once, beside Enter";
+}
+
 // Where the error line goes when the window cannot be opened, by how the
 // program was started; it always exits 1 and draws nothing.
 struct NoWindow {
@@ -772,8 +920,31 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
 INSTANTIATE_TEST_SUITE_P(Wine, NoWindowRun, testing::ValuesIn(no_windows),
                          ByName());
 
-// The installer, as a user or an administrator's script runs it.
-class Installer : public testing::Test, protected WineFixture
+// A program that crashes in a test's prefix ends, with no dialog of Wine's
+// debugger waiting for a user: rundll32 running kernel32's DebugBreak.
+class Crash : public testing::Test, protected WineFixture
+{
+};
+
+TEST_F(Crash, EndsTheProgramWithoutADialog)
+{
+    start(desktops[0]);
+    xdrive::Process crash(
+        xdrive::WinePrefix::command({"rundll32", "kernel32.dll,DebugBreak"}),
+        desktop_env());
+    const bool ended = crash.wait_for_exit(exit_timeout);
+    EXPECT_FALSE(x->find_window("Program Error")) << "Wine's crash dialog";
+    ASSERT_TRUE(ended) << "the crashed program ends";
+    EXPECT_NE(crash.exit_code(), 0) << crash.describe_status();
+}
+
+const std::string uninstall_key =
+    "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Ostrel";
+
+// The installer, as a user or an administrator's script runs it; Base is
+// the test's, with or without parameters.
+template <typename Base>
+class InstallerTest : public Base, protected WineFixture
 {
   protected:
     // What the prefix's registry holds under the uninstall key, in either
@@ -781,13 +952,9 @@ class Installer : public testing::Test, protected WineFixture
     std::string uninstall_entry()
     {
         for (const char *view : {"/reg:64", "/reg:32"}) {
-            xdrive::Process reg(
-                xdrive::WinePrefix::command(
-                    {"reg", "query",
-                     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                     "Uninstall\\Ostrel",
-                     view}),
-                desktop_env());
+            xdrive::Process reg(xdrive::WinePrefix::command(
+                                    {"reg", "query", uninstall_key, view}),
+                                desktop_env());
             if (reg.wait_for_exit(exit_timeout) && reg.exit_code() == 0) {
                 return reg.out();
             }
@@ -814,6 +981,22 @@ class Installer : public testing::Test, protected WineFixture
         return testing::AssertionSuccess();
     }
 
+    // Everything on the prefix's drive C:, but the users' temporary
+    // folders: an uninstaller runs from a copy of itself there (~nsuN.tmp),
+    // which NSIS leaves to be deleted at the next start of Windows.
+    std::vector<std::string> drive_c_files() const
+    {
+        std::vector<std::string> files = files_in(prefix->path() + "/drive_c");
+        files.erase(std::remove_if(files.begin(), files.end(),
+                                   [](const std::string &name) {
+                                       return name.rfind("users/", 0) == 0 &&
+                                              name.find("/Temp/") !=
+                                                  std::string::npos;
+                                   }),
+                    files.end());
+        return files;
+    }
+
     // The Start menu entry, wherever the installer put it.
     std::optional<fs::path> start_menu_entry() const
     {
@@ -830,6 +1013,7 @@ class Installer : public testing::Test, protected WineFixture
         return std::nullopt;
     }
 };
+using Installer = InstallerTest<testing::Test>;
 
 TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
 {
@@ -931,6 +1115,184 @@ TEST_F(Installer, InstallingAgainElsewhereRemovesTheEarlierInstallationFirst)
     EXPECT_FALSE(fs::exists(second)) << "its uninstaller removes it all";
     EXPECT_EQ(uninstall_entry(), "") << "no entry is left";
     EXPECT_FALSE(start_menu_entry()) << "no Start menu entry is left";
+}
+
+// The installed programs' entry, value by value: its type and its data as
+// reg prints them (a DWORD as 0x and hexadecimal digits).
+struct RegValue {
+    std::string type;
+    std::string data;
+};
+
+std::map<std::string, RegValue> registry_values(const std::string &entry)
+{
+    std::map<std::string, RegValue> values;
+    std::istringstream lines(entry);
+    const std::string gap = "    ";
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind(gap, 0) != 0) {
+            continue;
+        }
+        const std::size_t type_at = line.find(gap, gap.size());
+        const std::size_t data_at = line.find(gap, type_at + gap.size());
+        if (type_at == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(gap.size(), type_at - gap.size());
+        const std::string type = line.substr(
+            type_at + gap.size(), data_at == std::string::npos
+                                      ? std::string::npos
+                                      : data_at - type_at - gap.size());
+        values[name] = {type, data_at == std::string::npos
+                                  ? ""
+                                  : line.substr(data_at + gap.size())};
+    }
+    return values;
+}
+
+// The size of the files in a folder, in KiB, as Windows counts it.
+std::string size_in_kib(const fs::path &folder)
+{
+    const fs::recursive_directory_iterator all(folder);
+    const std::uintmax_t bytes = std::accumulate(
+        fs::begin(all), fs::end(all), std::uintmax_t{0},
+        [](std::uintmax_t sum, const fs::directory_entry &e) {
+            return e.is_regular_file() ? sum + e.file_size() : sum;
+        });
+    std::ostringstream hex;
+    hex << "0x" << std::hex << bytes / 1024;
+    return hex.str();
+}
+
+TEST_F(Installer, RegistersAmongTheInstalledProgramsWithValuesOfWindowsTypes)
+{
+    start(openbox);
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S"}));
+    const fs::path installed = prefix->drive_c_path(default_folder);
+    const std::map<std::string, RegValue> values =
+        registry_values(uninstall_entry());
+    // What Settings, Apps and Control Panel's Programs and Features read.
+    const std::pair<const char *, RegValue> wanted[] = {
+        {"DisplayName", {"REG_SZ", "Ostrel"}},
+        {"DisplayVersion", {"REG_SZ", OSTREL_VERSION}},
+        {"DisplayIcon", {"REG_SZ", default_folder + "\\ostrel.exe"}},
+        {"UninstallString",
+         {"REG_SZ", "\"" + default_folder + "\\Uninstall.exe\""}},
+        {"InstallLocation", {"REG_SZ", default_folder}},
+        {"NoModify", {"REG_DWORD", "0x1"}},
+        {"NoRepair", {"REG_DWORD", "0x1"}},
+        {"EstimatedSize", {"REG_DWORD", size_in_kib(installed)}},
+    };
+    for (const auto &[name, value] : wanted) {
+        const auto found = values.find(name);
+        if (found == values.end()) {
+            ADD_FAILURE() << "no value " << name << " in " << uninstall_entry();
+            continue;
+        }
+        EXPECT_EQ(found->second.type, value.type) << name;
+        EXPECT_EQ(found->second.data, value.data) << name;
+    }
+}
+
+// Installing into folders that are not there yet, two levels deep, and
+// what the user has put there meanwhile: the uninstaller removes the
+// folders that the installer made, each while it is empty, and no other.
+struct NewFolders {
+    const char *name;
+    std::vector<std::string> before; // folders made before the installation
+    std::vector<std::string> put;    // the user's files, put in afterwards
+    std::vector<std::string> left;   // under C:, after the uninstallation
+};
+
+void PrintTo(const NewFolders &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const NewFolders new_folders[] = {
+    {"both_made", {}, {}, {}},
+    {"outer_there_before", {"Education"}, {}, {"Education"}},
+    {"users_file_beside",
+     {},
+     {"Education/notes.txt"},
+     {"Education", "Education/notes.txt"}},
+    {"users_file_inside",
+     {},
+     {"Education/Ostrel/notes.txt"},
+     {"Education", "Education/Ostrel", "Education/Ostrel/notes.txt"}},
+};
+
+class IntoNewFolders : public InstallerTest<testing::TestWithParam<NewFolders>>
+{
+};
+
+TEST_P(IntoNewFolders, TheUninstallerRemovesThoseItMadeWhileEmptyAndNoOther)
+{
+    const NewFolders &c = GetParam();
+    start(openbox);
+    const fs::path drive_c = prefix->path() + "/drive_c";
+    for (const std::string &folder : c.before) {
+        fs::create_directories(drive_c / folder);
+    }
+    const std::vector<std::string> was = drive_c_files();
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    const fs::path installed = prefix->drive_c_path(users_folder);
+    ASSERT_TRUE(fs::exists(installed / "ostrel.exe")) << "installed there";
+    for (const std::string &file : c.put) {
+        std::ofstream(drive_c / file) << "the user's\r\n";
+    }
+
+    ASSERT_TRUE(run_to_end({(installed / "Uninstall.exe").string(), "/S"}));
+    EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
+    std::vector<std::string> left;
+    for (const std::string &name : drive_c_files()) {
+        if (std::find(was.begin(), was.end(), name) == was.end()) {
+            left.push_back(name);
+        }
+    }
+    std::vector<std::string> wanted;
+    for (const std::string &name : c.left) {
+        if (std::find(was.begin(), was.end(), name) == was.end()) {
+            wanted.push_back(name);
+        }
+    }
+    EXPECT_EQ(left, wanted) << "what is left on drive C: that was not there";
+    for (const std::string &name : c.left) {
+        EXPECT_TRUE(fs::exists(drive_c / name)) << name << " is kept";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wine, IntoNewFolders, testing::ValuesIn(new_folders),
+                         ByName());
+
+TEST_F(Installer, InstallingAgainSilentlyUpgradesInPlaceAndLeavesNothingAfter)
+{
+    start(openbox);
+    const std::vector<std::string> was = drive_c_files();
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    const fs::path installed = prefix->drive_c_path(users_folder);
+    ASSERT_TRUE(fs::exists(installed / "ostrel.exe")) << "installed there";
+
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S"}));
+    EXPECT_TRUE(fs::exists(installed / "ostrel.exe")) << "upgraded in place";
+    EXPECT_FALSE(fs::exists(prefix->drive_c_path(default_folder)))
+        << "not moved to " << default_folder;
+    const std::map<std::string, RegValue> values =
+        registry_values(uninstall_entry());
+    EXPECT_EQ(values.count("UninstallString") == 1
+                  ? values.at("UninstallString").data
+                  : "",
+              "\"" + users_folder + "\\Uninstall.exe\"")
+        << "the one entry is the upgraded installation's";
+    EXPECT_TRUE(start_menu_entry()) << "the Start menu entry";
+
+    ASSERT_TRUE(run_to_end({(installed / "Uninstall.exe").string(), "/S"}));
+    EXPECT_EQ(drive_c_files(), was)
+        << "nothing is left on drive C:, C:\\Education neither";
+    EXPECT_EQ(uninstall_entry(), "") << "no entry is left";
 }
 
 // How many pixels of a picture have this colour.
@@ -1110,6 +1472,49 @@ TEST_F(Pages, OfTheUninstallerShowItsPictureAndNameAndItRemovesTheProgram)
     ASSERT_TRUE(prefix->wait_idle(board_timeout)) << "the uninstaller ends";
     EXPECT_FALSE(fs::exists(installed)) << "the program's folder is removed";
     EXPECT_EQ(uninstall_entry(), "") << "the installed programs' entry";
+}
+
+TEST_F(Pages, OfAnUpgradeSayWhatIsInstalledWhereAndOfferItsFolder)
+{
+    start(openbox);
+    ASSERT_TRUE(run_to_end({windows_installer(), "/S", "/D=" + users_folder}));
+    // As an earlier version registered itself.
+    ASSERT_TRUE(run_to_end({"reg", "add", uninstall_key, "/v", "DisplayVersion",
+                            "/d", "0.9.0", "/f", "/reg:64"}));
+    xdrive::Process install(xdrive::WinePrefix::command({windows_installer()}),
+                            desktop_env());
+    go_through(
+        "Ostrel Setup", setup_pages, [&] { return install.running(); },
+        [](const Page &page, const std::string &controls) {
+            if (std::string(page.name) == "welcome") {
+                EXPECT_NE(
+                    controls.find("Ostrel 0.9.0 is already installed, "
+                                  "in " +
+                                  users_folder +
+                                  ". This upgrades it to Ostrel " OSTREL_VERSION
+                                  " there, in place."),
+                    std::string::npos)
+                    << "what is installed, where: " << controls;
+            }
+            if (std::string(page.name) == "folder") {
+                EXPECT_NE(controls.find(users_folder), std::string::npos)
+                    << "the installation's folder offered: " << controls;
+            }
+        });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(install.wait_for_exit(exit_timeout)) << "Finish ends it";
+
+    const fs::path installed = prefix->drive_c_path(users_folder);
+    EXPECT_TRUE(fs::exists(installed / "ostrel.exe")) << "upgraded in place";
+    EXPECT_FALSE(fs::exists(prefix->drive_c_path(default_folder)))
+        << "not moved to " << default_folder;
+    const std::map<std::string, RegValue> values =
+        registry_values(uninstall_entry());
+    EXPECT_EQ(values.count("DisplayVersion") == 1
+                  ? values.at("DisplayVersion").data
+                  : "",
+              OSTREL_VERSION)
+        << "the entry is the new version's";
 }
 
 } // namespace
