@@ -90,6 +90,10 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
         env["OSTREL_TRACE"] = xdrive::WinePrefix::windows_path(trace_->path());
         env["OSTREL_HOLD_FILE"] =
             xdrive::WinePrefix::windows_path(hold_->path());
+        wait_hold_ = std::make_unique<xdrive::TempFile>("hold-wait");
+        fs::remove(wait_hold_->path());
+        env["OSTREL_HOLD_WAIT_FILE"] =
+            xdrive::WinePrefix::windows_path(wait_hold_->path());
     }
     for (const auto &[name, value] : options.env) {
         env[name] = value;
@@ -97,6 +101,7 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
     xdrive::ProcessOptions started;
     started.terminal = options.from_terminal;
     started.controlling_terminal = options.from_terminal;
+    env_ = env;
     process_ = std::make_unique<xdrive::Process>(
         xdrive::WinePrefix::command({exe}), env, started);
 }
@@ -112,6 +117,21 @@ xdrive::Image WindowsOstrel::last_picture()
         throw std::logic_error("no picture was kept");
     }
     return kept_->picture();
+}
+
+Step WindowsOstrel::close_from_windows(const std::string &how)
+{
+    xdrive::Process closer(
+        xdrive::WinePrefix::command({OSTREL_WINDOWS_CLOSER, how, "Ostrel"}),
+        env_);
+    if (!closer.wait_for_exit(exit_timeout)) {
+        return {"close_windows.exe " + how + " did not end"};
+    }
+    if (closer.exit_code() != 0) {
+        return {"close_windows.exe " + how +
+                " failed: " + closer.describe_status()};
+    }
+    return {};
 }
 
 Step WindowsOstrel::move_by_keyboard(KeySym arrow, int presses)
@@ -276,9 +296,41 @@ Step WindowsOstrel::wait_prompt_wait()
     return {reached ? "" : "the prompt wait did not begin"};
 }
 
+Step WindowsOstrel::hold_in_wait()
+{
+    if (!wait_hold_) {
+        throw std::logic_error("a run started without the stand-in");
+    }
+    const auto holds = [&] {
+        const std::string t = trace_->read();
+        long n = 0;
+        for (auto at = t.find("held in wait\n"); at != std::string::npos;
+             at = t.find("held in wait\n", at + 1)) {
+            n++;
+        }
+        return n;
+    };
+    const long before = holds();
+    std::ofstream(wait_hold_->path()).put('\n');
+    const bool held = xdrive::wait_until(
+        [&] { return !process_->running() || holds() > before; },
+        window_timeout);
+    if (!process_->running()) {
+        return {"the program ended (" + process_->describe_status() +
+                ") before it was held in a wait"};
+    }
+    return {
+        held ? ""
+             : "an exposure brought no call of SDL_WaitEvent; the trace: \"" +
+                   trace_->read() + "\""};
+}
+
 void WindowsOstrel::go_on()
 {
     hold_.reset();
+    if (wait_hold_) {
+        fs::remove(wait_hold_->path());
+    }
 }
 
 void WindowsOstrel::type_in_terminal(const std::string &text)

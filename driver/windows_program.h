@@ -62,7 +62,8 @@ struct WindowsOptions {
     // SDL.dll stand-in of sdl_hold_windows.c, with the real library beside
     // it as SDL_real.dll.
     std::optional<long> hold_after_cell;
-    // The stand-in without a hold, for wait_prompt_wait().
+    // The stand-in without a hold, for wait_prompt_wait() and
+    // hold_in_wait().
     bool stand_in = false;
     // Started from a terminal whose Ctrl+C Wine gives the program as a
     // console's (CTRL_C_EVENT).
@@ -91,6 +92,12 @@ class WindowsOstrel : public ProgramWindow
     // What the window showed last, also once the program has closed it.
     xdrive::Image last_picture();
 
+    // How another Windows program asks the window to close
+    // (close_windows.c): "post" as the taskbar does, "send" with no time of
+    // its own. Returns once the message is given, also to a program that
+    // is stopped or held. A window manager's close (request_close) Wine
+    // posts as it reads it.
+    Step close_from_windows(const std::string &how);
     // The window menu's Move, by keyboard as a person does it: Alt+Space,
     // M, the arrow key pressed again once the window has moved for the
     // press before, and Return. Says why not when a press moved nothing.
@@ -122,6 +129,10 @@ class WindowsOstrel : public ProgramWindow
     // wait has begun (its first SDL_WaitEvent), whether the window shows
     // or not.
     Step wait_prompt_wait();
+    // With the stand-in, at a wait: the program is held inside the wait,
+    // between two of SDL_WaitEvent's rounds, before SDL reads anything
+    // more, until go_on().
+    Step hold_in_wait();
     void go_on();
 
     // With options.from_terminal: what a person types there.
@@ -137,6 +148,9 @@ class WindowsOstrel : public ProgramWindow
     std::optional<long> hold_after_cell_;
     std::unique_ptr<xdrive::TempFile> trace_;
     std::unique_ptr<xdrive::TempFile> hold_;
+    // Named, and there only while the program is to hold in a wait.
+    std::unique_ptr<xdrive::TempFile> wait_hold_;
+    xdrive::EnvChanges env_;
 };
 
 } // namespace ostrel::driver

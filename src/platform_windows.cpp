@@ -132,9 +132,14 @@ void Error_report(const char *line)
 // comes out first; each message's own time, which GetMessageTime gives
 // while SDL dispatches it, is the order (docs/windows.md). SDL asks the
 // filter inside its DispatchMessage, on the main thread (SDL_sysevents.c,
-// SDL_dibevents.c).
+// SDL_dibevents.c). A message another program sends (WM_CLOSE by
+// SendMessage) is handled inside SDL's pump, not dispatched, and carries no
+// time: GetMessageTime then still gives the last message's.
 Uint32 Event_time(const SDL_Event * /*ev*/)
 {
+    if (InSendMessageEx(nullptr) != ISMEX_NOSEND) {
+        return 0;
+    }
     return static_cast<Uint32>(GetMessageTime());
 }
 

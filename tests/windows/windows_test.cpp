@@ -23,6 +23,9 @@
 #include <memory>
 #include <numeric>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ostrel::tests
 {
@@ -416,69 +419,196 @@ TEST(PromptBeforeMapped, ShowsOnceTheWindowIsMapped)
     EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
 }
 
-// A close given after Return while the program took no messages in (a
-// loaded machine): Windows hands the close, a posted message, out before
-// Return, its input; the prompt keeps it for the done line.
-class CloseAfterReturnWhileStopped : public testing::TestWithParam<Desktop>,
-                                     protected WineFixture
-{
+// A close and Return, whatever keys come with Return, given one after
+// another as the program runs, with the program stopped across them
+// (SIGSTOP, as a loaded machine leaves it unscheduled), or held inside its
+// prompt wait before SDL reads them (the SDL.dll stand-in): given after
+// Return, the close ends the run at the done line; given before it, it is
+// without effect, and the run waits at the done line for another. Windows
+// hands the close, a posted message, out before the keys, its input; the
+// program goes by each message's time.
+//
+// The closes: the window manager's (WM_DELETE_WINDOW at X's CurrentTime,
+// no time), which Wine posts when it reads it; the taskbar's, posted by
+// another Windows program, which Windows dates as it is posted; and one
+// sent by another program (SendNotifyMessage), which carries no time and
+// so is kept once Return is taken, given before it or after. A close
+// before Return is the taskbar's: Wine dates the window manager's when it
+// reads it, so read together with Return it counts as given after it, or,
+// as the milliseconds fall, not: Wine's own limit, left out.
+enum class Closer { window_manager, taskbar, sent };
+enum class Moment { batch, stopped, held_in_wait, held_in_pass };
+
+struct CloseCase {
+    std::string name;
+    Desktop desktop;
+    void (*with_return)(WindowsOstrel &); // Return, and what comes before it
+    bool close_first;                     // before Return
+    Closer closer;
+    Moment given;
+    bool ends_at_done_line; // on the close, or waits there for another
 };
 
-TEST_P(CloseAfterReturnWhileStopped, IsActedOnAtTheDoneLine)
+void PrintTo(const CloseCase &c, std::ostream *os)
 {
-    start(GetParam());
-    UnpackedZip zip;
-    WindowsOstrel ostrel(*x, *prefix, zip.exe());
-    ASSERT_TRUE(ok(ostrel.reach_prompt()));
-    x->focus(ostrel.window());
-    ASSERT_TRUE(ok(ostrel.settle(prompt_picture())))
-        << "what focusing the window queues is taken first";
-    ASSERT_TRUE(ok(ostrel.stop()));
-    ostrel.press(XK_Return);
-    ostrel.keep_picture();
-    ostrel.request_close();
-    ostrel.resume();
-    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
-        << "the close given after Return ends the run";
-    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
-        << "at the done line: the window's last picture is the whole board";
+    *os << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, CloseAfterReturnWhileStopped,
-                         testing::Values(desktops[0], openbox), ByName());
+struct WithReturn {
+    const char *name;
+    void (*give)(WindowsOstrel &);
+};
 
-// Held in the pass by the SDL.dll stand-in, after the middle cell of the
-// second row, and given the close request there: it waits unread until
-// the done line is on the screen.
-class CloseInThePass : public testing::TestWithParam<Desktop>,
+const WithReturn with_returns[] = {
+    {"return_alone", [](WindowsOstrel &o) { o.press(XK_Return); }},
+    {"shift_return",
+     [](WindowsOstrel &o) { o.press(XK_Return, {XK_Shift_L}); }},
+    {"letters_then_return",
+     [](WindowsOstrel &o) {
+         for (int k = 0; k < 20; k++) {
+             o.press(k % 2 == 0 ? XK_a : XK_q);
+         }
+         o.press(XK_Return);
+     }},
+    {"keypad_enter_then_return",
+     [](WindowsOstrel &o) {
+         o.press(XK_KP_Enter);
+         o.press(XK_Return);
+     }},
+};
+
+const Desktop under_twm = desktops[2];
+
+// Each of those with a close after Return and one before it, in each way;
+// then the other closes, the other desktops, and the pass.
+std::vector<CloseCase> close_and_return_cases()
+{
+    const std::pair<Moment, const char *> ways[] = {
+        {Moment::batch, "batch"},
+        {Moment::stopped, "stopped"},
+        {Moment::held_in_wait, "held_in_wait"}};
+    std::vector<CloseCase> cases;
+    for (const WithReturn &with : with_returns) {
+        for (const auto &[given, way] : ways) {
+            const std::string name = std::string(with.name) + "_close_";
+            cases.push_back({name + "after_" + way, under_twm, with.give, false,
+                             Closer::window_manager, given, true});
+            cases.push_back({name + "before_" + way, under_twm, with.give, true,
+                             Closer::taskbar, given, false});
+        }
+    }
+    const auto alone = with_returns[0].give;
+    const CloseCase others[] = {
+        {"taskbar_close_after_return_stopped", under_twm, alone, false,
+         Closer::taskbar, Moment::stopped, true},
+        {"sent_close_after_return_stopped", under_twm, alone, false,
+         Closer::sent, Moment::stopped, true},
+        {"sent_close_before_return_stopped", under_twm, alone, true,
+         Closer::sent, Moment::stopped, true},
+        {"no_wm_close_after_return_stopped", desktops[0], alone, false,
+         Closer::window_manager, Moment::stopped, true},
+        {"openbox_close_after_return_stopped", openbox, alone, false,
+         Closer::window_manager, Moment::stopped, true},
+        {"no_wm_close_in_the_pass", desktops[0], alone, false,
+         Closer::window_manager, Moment::held_in_pass, true},
+        {"openbox_close_in_the_pass", openbox, alone, false,
+         Closer::window_manager, Moment::held_in_pass, true},
+    };
+    cases.insert(cases.end(), std::begin(others), std::end(others));
+    return cases;
+}
+
+class CloseAndReturn : public testing::TestWithParam<CloseCase>,
                        protected WineFixture
 {
 };
 
-TEST_P(CloseInThePass, IsActedOnAtTheDoneLine)
+TEST_P(CloseAndReturn, EndTheRunAtTheDoneLineOnlyWhenTheCloseCameAfterReturn)
 {
-    start(GetParam());
+    const CloseCase &c = GetParam();
+    start(c.desktop);
     UnpackedZip zip;
     WindowsOptions options;
-    options.hold_after_cell = held_cells;
+    options.stand_in = c.given == Moment::held_in_wait;
+    if (c.given == Moment::held_in_pass) {
+        options.hold_after_cell = held_cells;
+    }
     WindowsOstrel ostrel(*x, *prefix, zip.exe(), options);
     ASSERT_TRUE(ok(ostrel.reach_prompt()));
-    ostrel.press(XK_Return);
-    ASSERT_TRUE(ok(ostrel.wait_held()));
-    const Image held = ostrel.picture();
-    EXPECT_FALSE(status_strip(held) == status_picture(done_text()))
-        << "held before the done line";
+    // A person's pointer on the window, which Wine also sets its clock for
+    // X's times by, and what focusing the window queues, taken first.
+    const auto [left, top] = x->position(ostrel.window());
+    x->move_pointer(left + 100, top + 100);
+    x->focus(ostrel.window());
+    ASSERT_TRUE(ok(ostrel.settle(prompt_picture())));
     ostrel.keep_picture();
-    ostrel.request_close();
-    ostrel.go_on();
-    EXPECT_TRUE(ok(ostrel.expect_clean_exit()))
-        << "the close request ends the run";
-    EXPECT_TRUE(same_picture(ostrel.last_picture(), expected::done_picture()))
-        << "the window's last picture: the whole board and the done line";
+
+    const auto close = [&] {
+        switch (c.closer) {
+        case Closer::window_manager:
+            ostrel.request_close();
+            return Step{};
+        case Closer::taskbar:
+            return ostrel.close_from_windows("post");
+        case Closer::sent:
+            return ostrel.close_from_windows("send");
+        }
+        return Step{"no such close"};
+    };
+    switch (c.given) {
+    case Moment::batch:
+        break;
+    case Moment::stopped:
+        ASSERT_TRUE(ok(ostrel.stop()));
+        break;
+    case Moment::held_in_wait:
+        ASSERT_TRUE(ok(ostrel.hold_in_wait()));
+        break;
+    case Moment::held_in_pass:
+        c.with_return(ostrel);
+        ASSERT_TRUE(ok(ostrel.wait_held()));
+        EXPECT_FALSE(status_strip(ostrel.picture()) ==
+                     status_picture(done_text()))
+            << "held before the done line";
+        break;
+    }
+    if (c.close_first) {
+        ASSERT_TRUE(ok(close()));
+    }
+    if (c.given != Moment::held_in_pass) {
+        c.with_return(ostrel);
+    }
+    if (!c.close_first) {
+        ASSERT_TRUE(ok(close()));
+    }
+    if (c.given == Moment::stopped) {
+        ASSERT_TRUE(ostrel.process().stopped())
+            << "everything came while the program was stopped";
+        ostrel.resume();
+    } else if (c.given != Moment::batch) {
+        ostrel.go_on();
+    }
+
+    if (c.ends_at_done_line) {
+        EXPECT_TRUE(ok(ostrel.expect_clean_exit())) << "the close ends the run";
+        EXPECT_TRUE(
+            same_picture(ostrel.last_picture(), expected::done_picture()))
+            << "at the done line: the window's last picture is the whole "
+               "board and the done line";
+        return;
+    }
+    ASSERT_TRUE(
+        ok(ostrel.wait_for_picture(expected::done_picture(), board_timeout)))
+        << "Return starts the board, and it is drawn whole";
+    ASSERT_TRUE(ok(ostrel.settle(expected::done_picture())))
+        << "the close given before Return is without effect: the run waits "
+           "at the done line";
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()))
+        << "a close at the done line, at X's CurrentTime, ends it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wine, CloseInThePass,
-                         testing::Values(desktops[0], openbox), ByName());
+INSTANTIATE_TEST_SUITE_P(Wine, CloseAndReturn,
+                         testing::ValuesIn(close_and_return_cases()), ByName());
 
 // The board as it grows, as on Linux: held after the first cell, the first
 // row and half the board, the window shows exactly those cells under the
