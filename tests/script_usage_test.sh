@@ -2,6 +2,11 @@
 # What the scripts say when they cannot do what they were asked:
 #   script_usage_test.sh test       scripts/test given an option prints its
 #                                   usage and exits 2, having done nothing
+#   script_usage_test.sh deb        scripts/deb given an architecture it
+#                                   does not know says so in one line naming
+#                                   those it knows, and exits 2, having done
+#                                   nothing; so does scripts/arm given one
+#                                   that is not ARM
 #   script_usage_test.sh report     what scripts/test shows of a workflow
 #                                   (scripts/test_report.awk): a build's
 #                                   output only when it fails; each failed
@@ -54,6 +59,34 @@ test_usage() {
             failed=1
         fi
     done
+}
+
+deb_usage() {
+    local command status known
+    known="arm64 armhf armel i386 ppc64el s390x mips64el riscv64"
+    for command in "deb sparc64" "deb amd64" "deb arm64 --bogus" "deb" \
+        "arm s390x"; do
+        status=0
+        # shellcheck disable=SC2086
+        "$root/scripts/"$command >"$work/out" 2>"$work/err" || status=$?
+        if [[ $status -ne 2 ]]; then
+            echo "scripts/$command: exit status $status, not 2"
+            failed=1
+        fi
+        if [[ $(wc -l <"$work/err") -ne 1 || -s "$work/out" ]]; then
+            echo "scripts/$command: not one line on standard error alone:"
+            cat "$work/out" "$work/err"
+            failed=1
+        fi
+        if [[ $command == deb* ]] && ! grep -q "$known" "$work/err"; then
+            echo "scripts/$command: the known architectures not named: $(cat "$work/err")"
+            failed=1
+        fi
+    done
+    if ls -d "$root"/build-sparc64 "$root"/build-amd64 2>/dev/null; then
+        echo "scripts/deb made a build folder for an architecture it does not know"
+        failed=1
+    fi
 }
 
 # A project of a passing, a skipped and two failing tests, one named as
@@ -342,11 +375,12 @@ test_offline() {
 
 case "${1:-}" in
     test) test_usage ;;
+    deb) deb_usage ;;
     report) test_report ;;
     windows) windows_offline "${2:?a build of the windows preset}" ;;
     web) web_offline "${2:?a build of the web preset}" ;;
     offline) test_offline ;;
-    *) echo "usage: $0 test | report | windows BUILD | web BUILD | offline" >&2
+    *) echo "usage: $0 test | deb | report | windows BUILD | web BUILD | offline" >&2
        exit 2 ;;
 esac
 exit "$failed"
