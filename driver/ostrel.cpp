@@ -17,6 +17,13 @@ xdrive::XServerOptions server_options()
     xdrive::XServerOptions options;
     options.width = std::max(options.width, window_width());
     options.height = std::max(options.height, window_height());
+    // The X servers here are this machine's, little-endian. A big-endian
+    // program (s390x, under qemu-user) meets one only over the network,
+    // which offers no shared memory; through it, both runtimes would hand
+    // the server their pixels in their own byte order, which the server
+    // reads in its own (classic SDL leaves the conversion to XPutImage,
+    // SDL_x11image.c, and uses XShmPutImage where it can).
+    options.shared_memory = __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__;
     return options;
 }
 
@@ -200,7 +207,8 @@ Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
     for (const auto &[name, value] : options.env) {
         env[name] = value;
     }
-    process_ = std::make_unique<xdrive::Process>(options.command, env);
+    process_ = std::make_unique<xdrive::Process>(
+        runtime_command(runtime_, options.command), env);
 }
 
 Window ProgramWindow::window()

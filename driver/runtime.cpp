@@ -9,10 +9,31 @@
 namespace ostrel::driver
 {
 
+namespace
+{
+
+// sdl12-compat numbers its library 1.2.x, the classic SDL 1.2 0.11.x.
+bool is_sdl12_compat(const std::string &library)
+{
+    return library.rfind("/libSDL-1.2.so.1.") == library.rfind('/');
+}
+
+} // namespace
+
 std::vector<Runtime> runtimes()
 {
-    return {{"classic", "", true, true},
-            {"compat", OSTREL_SDL12_COMPAT_DIR, false, false}};
+    const Runtime compat{"compat", OSTREL_SDL12_COMPAT_DIR, false, false};
+    if (OSTREL_LINKED_SDL12_COMPAT) {
+        // Where the SDL 1.2 of the system is sdl12-compat (Debian 13), there
+        // is no other.
+        return {compat};
+    }
+    std::vector<Runtime> all{{"classic", "", true, true}, compat};
+    // Debian 13's libsdl1.2debian is sdl12-compat.
+    if (!std::string(OSTREL_DEBIAN13_ROOT).empty()) {
+        all.push_back({"debian13", "", false, false, OSTREL_DEBIAN13_ROOT});
+    }
+    return all;
 }
 
 Runtime runtime_named(const std::string &name)
@@ -34,6 +55,10 @@ void PrintTo(const Runtime &runtime, std::ostream *os)
 
 xdrive::EnvChanges runtime_env(const Runtime &runtime)
 {
+    if (!runtime.root.empty()) {
+        // Only the root's libraries: not the machine's sdl12-compat either.
+        return {{"LD_LIBRARY_PATH", std::nullopt}};
+    }
     if (runtime.libdir.empty()) {
         return {};
     }
@@ -51,25 +76,70 @@ xdrive::EnvChanges runtime_env(const Runtime &runtime)
     return {{"LD_LIBRARY_PATH", path}};
 }
 
-std::string loaded_sdl(pid_t pid)
+std::vector<std::string> runtime_command(const Runtime &runtime,
+                                         std::vector<std::string> command)
+{
+    if (runtime.root.empty()) {
+        return command;
+    }
+    // scripts/debian13 writes the loader's path and the library path there.
+    std::ifstream lines(runtime.root + "/.ostrel-loader");
+    std::string loader;
+    std::string library_path;
+    if (!std::getline(lines, loader) || !std::getline(lines, library_path)) {
+        throw std::runtime_error("no root laid out in " + runtime.root +
+                                 " (scripts/debian13 lays it out)");
+    }
+    // Without the machine's cache of its own libraries' places.
+    command.insert(command.begin(),
+                   {loader, "--inhibit-cache", "--library-path", library_path});
+    return command;
+}
+
+std::vector<std::string> mapped_libraries(pid_t pid)
 {
     std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
+    std::vector<std::string> found;
+    for (std::string line; std::getline(maps, line);) {
         const auto slash = line.find('/');
-        if (slash != std::string::npos &&
-            line.find("/libSDL-1.2.so", slash) != std::string::npos) {
-            return std::filesystem::canonical(line.substr(slash)).string();
+        if (slash == std::string::npos) {
+            continue;
+        }
+        const std::string path = line.substr(slash);
+        const auto so = path.rfind(".so");
+        const bool shared = so != std::string::npos &&
+                            (so + 3 == path.size() || path[so + 3] == '.') &&
+                            path.find('/', so) == std::string::npos;
+        std::error_code error;
+        const std::string real =
+            std::filesystem::canonical(path, error).string();
+        if (shared && !error &&
+            std::find(found.begin(), found.end(), real) == found.end()) {
+            found.push_back(real);
         }
     }
-    return {};
+    return found;
+}
+
+std::string loaded_sdl(pid_t pid)
+{
+    const auto mapped = mapped_libraries(pid);
+    const auto sdl =
+        std::find_if(mapped.begin(), mapped.end(), [](const std::string &l) {
+            return l.find("/libSDL-1.2.so") != std::string::npos;
+        });
+    return sdl == mapped.end() ? std::string() : *sdl;
 }
 
 bool runs_on(pid_t pid, const Runtime &runtime)
 {
     const std::string sdl = loaded_sdl(pid);
-    const bool compat = sdl.find("sdl12-compat") != std::string::npos;
-    return !sdl.empty() && compat == !runtime.libdir.empty();
+    if (!runtime.root.empty()) {
+        const std::string root =
+            std::filesystem::canonical(runtime.root).string() + "/";
+        return sdl.rfind(root, 0) == 0;
+    }
+    return !sdl.empty() && is_sdl12_compat(sdl) == (runtime.name == "compat");
 }
 
 std::string ostrel_binary()

@@ -164,8 +164,10 @@ inline void expect_error_path(const driver::Runtime &runtime,
     }
     xdrive::ProcessOptions options;
     options.terminal = on_terminal;
-    xdrive::Process ostrel({driver::ostrel_binary(), "--ignored", "argument"},
-                           env, options);
+    xdrive::Process ostrel(
+        driver::runtime_command(
+            runtime, {driver::ostrel_binary(), "--ignored", "argument"}),
+        env, options);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(ostrel.wait_for_exit(driver::exit_timeout))
         << "the program ends when there is no window to open";

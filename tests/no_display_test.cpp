@@ -146,7 +146,8 @@ TEST_P(WindowOpening, FailsWithTheErrorLineAloneAndStatusOne)
     for (const auto &[name, value] : env) {
         changes[name] = value;
     }
-    xdrive::Process ostrel({ostrel_binary()}, changes);
+    xdrive::Process ostrel(runtime_command(runtime, {ostrel_binary()}),
+                           changes);
     ASSERT_TRUE(ok(wait_waiting(ostrel, trace.path(), &Trace::waiting_at_prompt,
                                 "the prompt wait sleeping", window_timeout)))
         << opening.name << ": the program runs, at its prompt";

@@ -102,7 +102,9 @@ TEST_P(SlowPass, CloseGivenWhileTheBoardIsDrawnEndsTheRunAtTheDoneLine)
     ASSERT_TRUE(xdrive::wait_until(
         [&] { return ostrel->trace().stall_ended(); }, board_timeout))
         << "the stall ends after " << stall_firings << " beats";
-    EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
+    // The rest of the pass comes before the close is taken: as long as a
+    // board may take.
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit(board_timeout)))
         << "the one close request, given after " << before.name
         << ", ends the run";
     const Trace t = ostrel->trace();
@@ -179,7 +181,7 @@ TEST_P(StormInPass, CloseAfterItEndsTheRunAtTheDoneLine)
 
     const auto stall_end = std::chrono::steady_clock::now();
     ostrel->end_stall();
-    EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit(board_timeout)))
         << "the one close request, given after " << storm_size << " "
         << storm.name << ", ends the run";
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -248,7 +250,7 @@ TEST_P(HeldAfterReturn, CloseGivenRightAfterReturnEndsTheRunAtTheDoneLine)
            "Return";
 
     ostrel->end_stall();
-    EXPECT_TRUE(ok(ostrel->expect_clean_exit()))
+    EXPECT_TRUE(ok(ostrel->expect_clean_exit(board_timeout)))
         << "the close request given right after Return ends the run";
     const Trace t = ostrel->trace();
     EXPECT_FALSE(t.timer_started() && t.flips_before_first_wait() &&

@@ -8,6 +8,7 @@
 #include "icon_pixels.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace ostrel::tests
@@ -39,6 +40,10 @@ TEST_P(EndToEnd, IsTitledOstrelAndSizedByTheBoard)
 // Docks and task bars group the window with the launcher by this class.
 TEST_P(EndToEnd, WindowClassIsTheOneTheDesktopEntryNames)
 {
+    if (!runtime().root.empty()) {
+        GTEST_SKIP() << "started by the root's loader, whose name SDL takes "
+                        "for the class (the link /proc/self/exe)";
+    }
     std::ifstream entry(OSTREL_DESKTOP_ENTRY);
     std::string named;
     for (std::string line; std::getline(entry, line);) {
@@ -50,6 +55,23 @@ TEST_P(EndToEnd, WindowClassIsTheOneTheDesktopEntryNames)
     const auto [instance, wm_class] = x->wm_class(ostrel->window());
     EXPECT_EQ(wm_class, named) << "WM_CLASS class of the window";
     EXPECT_EQ(instance, named) << "WM_CLASS instance of the window";
+}
+
+// On another Debian's libraries, all of them: none of this machine's, which
+// the root's loader would take for one that the root lacks.
+TEST_P(EndToEnd, LoadsEveryLibraryFromItsRoot)
+{
+    if (runtime().root.empty()) {
+        GTEST_SKIP() << "runs on this machine's libraries";
+    }
+    const std::string root =
+        std::filesystem::canonical(runtime().root).string() + "/";
+    const auto loaded = mapped_libraries(ostrel->process().pid());
+    EXPECT_GT(loaded.size(), 10U) << "the libraries are read from the maps";
+    for (const std::string &library : loaded) {
+        EXPECT_EQ(library.rfind(root, 0), 0U)
+            << library << " is not in " << root;
+    }
 }
 
 // Docks, task bars and window switchers show the window's own icon, the

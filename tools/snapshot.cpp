@@ -46,7 +46,9 @@ int run(const std::string &out, const driver::Runtime &runtime)
 int main(int argc, char *argv[])
 {
     const std::string out = argc > 1 ? argv[1] : "ostrel.png";
-    const std::string name = argc > 2 ? argv[2] : "classic";
+    // The SDL 1.2 it was linked with, unless another is named.
+    const std::string name =
+        argc > 2 ? argv[2] : ostrel::driver::runtimes().front().name;
     std::optional<ostrel::driver::Runtime> runtime;
     try {
         runtime = ostrel::driver::runtime_named(name);

@@ -105,6 +105,9 @@ XServer::XServer(const XServerOptions &options)
                                          std::to_string(options.height) + "x" +
                                          std::to_string(options.depth),
                                      "-noreset"};
+    if (!options.shared_memory) {
+        argv.insert(argv.end(), {"-extension", "MIT-SHM"});
+    }
     std::string cookie;
     if (options.require_cookie) {
         cookie_file_ = std::make_unique<TempFile>("xauth");
@@ -395,25 +398,52 @@ Image XServer::capture(Window w, int left, int top, int width, int height)
         x->green_mask = visual->green_mask;
         x->blue_mask = visual->blue_mask;
     }
-    Image image(width, height);
-    const auto channel = [](unsigned long pixel, unsigned long mask) {
-        if (mask == 0) {
-            return 0UL;
-        }
-        while ((mask & 1UL) == 0) {
-            mask >>= 1U;
-            pixel >>= 1U;
-        }
-        return (pixel & mask) * 255UL / mask;
+    // Each channel's place and width, worked out once; and 32-bit pixels
+    // read straight from the image in its byte order, which for a client of
+    // the other byte order (a big-endian one under qemu-user) XGetPixel
+    // reads through its slow general path.
+    struct Channel {
+        unsigned shift = 0;
+        unsigned long mask = 0;
     };
+    const auto channel_of = [](unsigned long mask) {
+        Channel c;
+        while (mask != 0 && (mask & 1UL) == 0) {
+            mask >>= 1U;
+            ++c.shift;
+        }
+        c.mask = mask;
+        return c;
+    };
+    const Channel red = channel_of(x->red_mask);
+    const Channel green = channel_of(x->green_mask);
+    const Channel blue = channel_of(x->blue_mask);
+    const auto value = [](unsigned long pixel, const Channel &c) {
+        return c.mask == 0 ? 0UL
+                           : ((pixel >> c.shift) & c.mask) * 255UL / c.mask;
+    };
+    const bool direct = x->bits_per_pixel == 32;
+    Image image(width, height);
     for (int y = 0; y < height; y++) {
+        const auto *row = reinterpret_cast<const unsigned char *>(x->data) +
+                          static_cast<std::ptrdiff_t>(y) * x->bytes_per_line;
         for (int xx = 0; xx < width; xx++) {
-            const unsigned long p = XGetPixel(x, xx, y);
-            image.set(
-                xx, y,
-                static_cast<std::uint32_t>((channel(p, x->red_mask) << 16U) |
-                                           (channel(p, x->green_mask) << 8U) |
-                                           channel(p, x->blue_mask)));
+            unsigned long p = 0;
+            if (direct) {
+                const unsigned char *b =
+                    row + static_cast<std::ptrdiff_t>(xx) * 4;
+                p = x->byte_order == LSBFirst
+                        ? b[0] | (b[1] << 8U) | (b[2] << 16U) |
+                              (static_cast<unsigned long>(b[3]) << 24U)
+                        : b[3] | (b[2] << 8U) | (b[1] << 16U) |
+                              (static_cast<unsigned long>(b[0]) << 24U);
+            } else {
+                p = XGetPixel(x, xx, y);
+            }
+            image.set(xx, y,
+                      static_cast<std::uint32_t>((value(p, red) << 16U) |
+                                                 (value(p, green) << 8U) |
+                                                 value(p, blue)));
         }
     }
     XDestroyImage(x);

@@ -22,6 +22,9 @@ struct XServerOptions {
     // Only clients with the server's cookie may connect; others are refused
     // as a server refuses strangers.
     bool require_cookie = false;
+    // Offers MIT-SHM, the shared memory that clients on the same machine put
+    // their images in.
+    bool shared_memory = true;
 };
 
 // An Xvfb of the caller's own, on a display number it picks itself, so that

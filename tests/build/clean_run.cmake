@@ -18,6 +18,10 @@ endif()
 
 set(left)
 file(GLOB_RECURSE written LIST_DIRECTORIES true RELATIVE "${HOME}" "${HOME}/*")
+# But Mesa's shader cache: Debian 13's Mesa keeps one in ~/.cache for its
+# software OpenGL, which SDL2 draws with on the debian13 runtime; that is
+# Mesa's own file, as any OpenGL program's.
+list(FILTER written EXCLUDE REGEX "^\\.cache(/mesa_shader_cache(_db)?(/.*)?)?$")
 list(TRANSFORM written PREPEND "${HOME}/")
 file(GLOB_RECURSE kept LIST_DIRECTORIES true RELATIVE "${TMP}" "${TMP}/*")
 list(FILTER kept EXCLUDE REGEX "^wine-[^/]+$")

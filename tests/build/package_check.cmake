@@ -111,5 +111,6 @@ if(GENERATOR STREQUAL "DEB")
   endif()
   ostrel_expect_error_path("${target}/usr/bin/ostrel")
 endif()
-file(REMOVE_RECURSE "${WORK}")
+# The unpacked program stays, for the packed program's run (packed_test).
+file(REMOVE_RECURSE "${build}" "${WORK}/target")
 message(STATUS "${name}: sound")
