@@ -1,10 +1,11 @@
 // Counts how often the Windows program's shutdown goes wrong under Wine:
 // each run goes through the prompt, Return, the done line and a close, as a
 // user's does, and ends either cleanly (status 0, nothing written) or not
-// (a crash, another status, output, or no end at all). The shutdown's race
-// with SDL's timer thread shows only now and then, and more often on a
-// loaded machine: run it beside busy loops on every core
-// (scripts/bench-windows does).
+// (a crash, another status, output, no end at all, or a window gone
+// before the done line was on the screen), and how long the end took from
+// a close at the done line. The shutdown's race with SDL's timer thread
+// shows only now and then, and more often on a loaded machine: run it
+// beside busy loops on every core (scripts/bench-windows does).
 //
 //   ostrel-bench-windows [--runs N] [--stopped] [--exe PATH]
 //
@@ -17,6 +18,7 @@
 #include "driver/screen.h"
 #include "driver/windows_program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,28 +27,38 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
 
 using namespace ostrel::driver;
 
-// What one run came to: "clean", or what went wrong.
-std::string run_once(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
-                     const std::string &exe, bool stopped)
+// What one run came to: "clean", or what went wrong; and how long the
+// program took from the close to its end, when the close came at the done
+// line.
+struct Outcome {
+    std::string what;
+    std::optional<double> close_to_exit_ms;
+};
+
+Outcome run_once(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
+                 const std::string &exe, bool stopped)
 {
     WindowsOstrel ostrel(x, prefix, exe);
     if (const Step s = ostrel.reach_prompt(); !s) {
-        return "no prompt: " + s.why;
+        return {"no prompt: " + s.why, {}};
     }
+    std::optional<std::chrono::steady_clock::time_point> closed;
     if (stopped) {
         x.focus(ostrel.window());
         if (const Step s = ostrel.settle(prompt_picture()); !s) {
-            return "not settled at the prompt: " + s.why;
+            return {"not settled at the prompt: " + s.why, {}};
         }
         if (const Step s = ostrel.stop(); !s) {
-            return "not stopped: " + s.why;
+            return {"not stopped: " + s.why, {}};
         }
         ostrel.press(XK_Return);
         ostrel.keep_picture();
@@ -54,21 +66,33 @@ std::string run_once(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
         ostrel.resume();
     } else {
         if (const Step s = ostrel.finish_board(); !s) {
-            return "no done line: " + s.why;
+            return {"no done line: " + s.why, {}};
         }
+        ostrel.keep_picture();
+        closed = std::chrono::steady_clock::now();
         ostrel.request_close();
     }
     if (!ostrel.process().wait_for_exit(exit_timeout)) {
-        return "no end after the close";
+        return {"no end after the close", {}};
+    }
+    std::optional<double> ms;
+    if (closed) {
+        ms = std::chrono::duration<double, std::milli>(
+                 std::chrono::steady_clock::now() - *closed)
+                 .count();
     }
     if (ostrel.process().exit_code() != 0) {
-        return "ended with " + ostrel.process().describe_status() + ":\n" +
-               ostrel.process().err();
+        return {"ended with " + ostrel.process().describe_status() + ":\n" +
+                    ostrel.process().err(),
+                ms};
     }
     if (!ostrel.process().err().empty()) {
-        return "wrote on standard error:\n" + ostrel.process().err();
+        return {"wrote on standard error:\n" + ostrel.process().err(), ms};
     }
-    return "clean";
+    if (!(status_strip(ostrel.last_picture()) == status_picture(done_text()))) {
+        return {"the window went before the done line was on the screen", ms};
+    }
+    return {"clean", ms};
 }
 
 } // namespace
@@ -116,17 +140,29 @@ int main(int argc, char *argv[])
         const xdrive::WinePrefix prefix(made.path() + "/prefix");
         std::map<std::string, long> outcomes;
         const auto start = std::chrono::steady_clock::now();
+        std::vector<double> close_to_exit;
         for (long k = 0; k < runs; k++) {
-            const std::string outcome = run_once(x, prefix, exe, stopped);
-            if (outcome != "clean") {
-                std::printf("run %ld: %s\n", k + 1, outcome.c_str());
+            const Outcome outcome = run_once(x, prefix, exe, stopped);
+            if (outcome.what != "clean") {
+                std::printf("run %ld: %s\n", k + 1, outcome.what.c_str());
                 std::fflush(stdout);
             }
-            outcomes[outcome]++;
+            outcomes[outcome.what]++;
+            if (outcome.close_to_exit_ms) {
+                close_to_exit.push_back(*outcome.close_to_exit_ms);
+            }
         }
         const double seconds = std::chrono::duration<double>(
                                    std::chrono::steady_clock::now() - start)
                                    .count();
+        if (!close_to_exit.empty()) {
+            std::sort(close_to_exit.begin(), close_to_exit.end());
+            std::printf("close to exit over %zu runs: median %.0f ms, "
+                        "slowest %.0f ms\n",
+                        close_to_exit.size(),
+                        close_to_exit[close_to_exit.size() / 2],
+                        close_to_exit.back());
+        }
         std::printf("%ld runs in %.0f s, %ld clean, %ld not\n", runs, seconds,
                     outcomes["clean"], runs - outcomes["clean"]);
         if (!copy.empty()) {

@@ -4,11 +4,9 @@
 #include <SDL.h>
 
 // SDL's event filter: what it keeps (returns 1) is queued, what it drops
-// (returns 0) never is. Its table (filter.cpp) is the whole of what each
-// wait keeps: at the prompt Return, and a close request held until Return
-// is taken; after Return the quit requests; in both, an exposure while none
-// is unread. SDL's own pushes (the heartbeat's beat) do not pass through
-// it.
+// (returns 0) never is. Its table, kept[] in filter.cpp, is the whole of
+// what each wait keeps (main.cpp opens with it). SDL's own pushes (the
+// heartbeat's beat) do not pass through it.
 int SDLCALL filter(const SDL_Event *ev);
 
 // Installs the filter, for the prompt wait.

@@ -1,3 +1,16 @@
+// Ostrel shows where the primes fall among 0..3999 on a board of cells.
+//
+// One run, in main below: the window opens (or one error line, exit 1); the
+// prompt waits for Return; the board is drawn cell by cell, reading no
+// event; the done line waits for a close; the run ends with 0. SDL queues
+// only what the next wait takes, by the event filter's table (filter.cpp):
+// at the prompt Return, and a close held until Return is taken, then kept
+// for the done line if it was given after Return; after Return the closes;
+// in both, one exposure while none is unread. The heartbeat (timer.cpp), an
+// SDL timer queuing one user event every 50 ms from Return to shutdown,
+// wakes the finish wait. What differs between Linux, Windows and the page
+// is behind platform.h. Read main first, then filter.cpp, then platform.h.
+
 #include "board.h"
 #include "filter.h"
 #include "platform.h"
@@ -61,7 +74,7 @@ void Exposure_repaint(SDL_Surface *screen, const SDL_Event &ev)
     }
 }
 
-// Only Return starts the board; quit requests are dropped here too.
+// Only Return starts the board (the filter holds the closes, above).
 void Return_wait(SDL_Surface *screen)
 {
     SDL_Event ev;
@@ -104,9 +117,7 @@ int main(int /*argc*/, char * /*argv*/[])
     // Signals end the run in every phase.
     Signals_catch();
 
-    // Open the window, or say that it cannot be opened and exit 1. From
-    // here on SDL queues only what the next wait takes: Return at the
-    // prompt, close requests after it, and one exposure at a time.
+    // Open the window, or say that it cannot be opened and exit 1.
     SDL_Surface *screen = Window_open();
 
     // Start prompt, over the surface as SDL opened it.
@@ -117,7 +128,7 @@ int main(int /*argc*/, char * /*argv*/[])
     Phase_begin(Phase::prompt);
     Return_wait(screen);
 
-    // From here on SDL queues only what the finish wait takes.
+    // From here on SDL queues what the finish wait takes.
     Filter_finish();
 
     // Clear the window and write the progress line; the first cell's flip
