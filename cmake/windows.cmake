@@ -170,9 +170,9 @@ set(CPACK_NSIS_URL_INFO_ABOUT "${OSTREL_HOMEPAGE}")
 set(CPACK_NSIS_CONTACT "${OSTREL_MAINTAINER}")
 # Installed again, Ostrel is upgraded in place, as Windows programs are:
 # the installer says on its first page what it found, and offers the same
-# folder (InstallDirRegKey takes the folder of the uninstaller's path, of
-# the administrator's installation that this installer makes); /D
-# chooses another, for a silent install as well. The earlier installation,
+# folder (InstallDirRegKey, from the uninstaller's path in HKLM, where the
+# installer, run as administrator, registers it); /D chooses another, for a
+# silent install as well. The earlier installation,
 # wherever it is, is removed first, by its own uninstaller run in place,
 # which cannot delete itself there, so that it and the folders it made go
 # afterwards. Then the installer notes the outermost of the folders that it
