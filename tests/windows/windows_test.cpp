@@ -432,12 +432,13 @@ TEST(PromptBeforeMapped, ShowsOnceTheWindowIsMapped)
 // no time), which Wine posts when it reads it; the taskbar's, posted by
 // another Windows program, which Windows dates as it is posted; and one
 // sent by another program (SendNotifyMessage), which carries no time and
-// so is kept once Return is taken, given before it or after. A close
-// before Return is the taskbar's: Wine dates the window manager's when it
-// reads it, so read together with Return it counts as given after it, or,
-// as the milliseconds fall, not: Wine's own limit, left out.
+// so is kept once Return is taken, given before it or after, and taken at
+// the done line. A close before Return is the taskbar's: Wine dates the
+// window manager's when it reads it, so read together with Return it
+// counts as given after it, or, as the milliseconds fall, not: Wine's own
+// limit, left out.
 enum class Closer { window_manager, taskbar, sent };
-enum class Moment { batch, stopped, held_in_wait, held_in_pass };
+enum class Moment { batch, stopped, held_in_wait, held_in_pass, at_done_line };
 
 struct CloseCase {
     std::string name;
@@ -513,6 +514,8 @@ std::vector<CloseCase> close_and_return_cases()
          Closer::window_manager, Moment::held_in_pass, true},
         {"openbox_close_in_the_pass", openbox, alone, false,
          Closer::window_manager, Moment::held_in_pass, true},
+        {"sent_close_at_the_done_line", under_twm, alone, false, Closer::sent,
+         Moment::at_done_line, true},
     };
     cases.insert(cases.end(), std::begin(others), std::end(others));
     return cases;
@@ -564,6 +567,11 @@ TEST_P(CloseAndReturn, EndTheRunAtTheDoneLineOnlyWhenTheCloseCameAfterReturn)
     case Moment::held_in_wait:
         ASSERT_TRUE(ok(ostrel.hold_in_wait()));
         break;
+    case Moment::at_done_line:
+        c.with_return(ostrel);
+        ASSERT_TRUE(ok(
+            ostrel.wait_for_picture(expected::done_picture(), board_timeout)));
+        break;
     case Moment::held_in_pass:
         c.with_return(ostrel);
         ASSERT_TRUE(ok(ostrel.wait_held()));
@@ -575,7 +583,7 @@ TEST_P(CloseAndReturn, EndTheRunAtTheDoneLineOnlyWhenTheCloseCameAfterReturn)
     if (c.close_first) {
         ASSERT_TRUE(ok(close()));
     }
-    if (c.given != Moment::held_in_pass) {
+    if (c.given != Moment::held_in_pass && c.given != Moment::at_done_line) {
         c.with_return(ostrel);
     }
     if (!c.close_first) {
@@ -585,7 +593,8 @@ TEST_P(CloseAndReturn, EndTheRunAtTheDoneLineOnlyWhenTheCloseCameAfterReturn)
         ASSERT_TRUE(ostrel.process().stopped())
             << "everything came while the program was stopped";
         ostrel.resume();
-    } else if (c.given != Moment::batch) {
+    } else if (c.given == Moment::held_in_wait ||
+               c.given == Moment::held_in_pass) {
         ostrel.go_on();
     }
 
