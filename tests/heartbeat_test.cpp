@@ -29,6 +29,15 @@ long drain(int type)
     return std::count(types.begin(), types.end(), type);
 }
 
+// The events of this type in the queue, counted in one look, which SDL
+// takes under its queue's lock: the timer thread adds none midway, as it
+// may between the takes of drain.
+int unread(SDL_EventType type)
+{
+    SDL_Event evs[8];
+    return SDL_PeepEvents(evs, 8, SDL_PEEKEVENT, SDL_EVENTMASK(type));
+}
+
 // The beat the finish wait takes: a user event and nothing else.
 TEST_F(EventQueue, BeatIsOneEmptyUserEvent)
 {
@@ -79,7 +88,8 @@ TEST_F(EventQueue, UnderSdlsTimerABeatIsNotQueuedWhileTheLastIsUnread)
                                    std::chrono::seconds(10)));
     ASSERT_TRUE(timer_thread_went_on()) << SDL_GetError();
     EXPECT_EQ(calls, 1) << "no call while the first beat is unread";
-    EXPECT_EQ(drain(SDL_USEREVENT), 1) << "one beat for all those firings";
+    EXPECT_EQ(unread(SDL_USEREVENT), 1) << "one beat for all those firings";
+    drain(SDL_USEREVENT);
     EXPECT_TRUE(
         xdrive::wait_until([] { return calls >= 2; }, std::chrono::seconds(10)))
         << "a call again once the beat is read";

@@ -14,6 +14,10 @@ set(build "${WORK}/build")
 include(${CMAKE_CURRENT_LIST_DIR}/package_common.cmake)
 
 file(MAKE_DIRECTORY "${WORK}")
+# rpm keeps a package database and rpmlint's spell checker its word lists
+# under HOME; here they go into this check's own folder, not the user's.
+set(ENV{HOME} "${WORK}/home")
+file(MAKE_DIRECTORY "$ENV{HOME}")
 run("configuring" ${CMAKE_COMMAND} -S "${SOURCE}" -B "${build}"
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF)
 run("building" ${CMAKE_COMMAND} --build "${build}")
