@@ -37,14 +37,21 @@ describe('every line at every scale below 1:1', { concurrency: 2 }, () => {
       for (const step of steps) {
         await page.page.setViewport(viewport(step));
         // Until the copy is drawn at the canvas's new size in device pixels,
-        // or, with as many of them as the program's, hidden.
+        // or, with as many of them as the program's, hidden; and the layout
+        // is the same at two looks in a row, since a large step may lay the
+        // page out more than once.
         await page.until('the copy at the new size', () => {
           const r = document.getElementById('canvas').getBoundingClientRect();
           const shown = document.getElementById('shown');
           const [width, height] = [r.width, r.height].map((v) => v * devicePixelRatio);
-          return Math.round(width) >= 801 ? shown.hidden
+          const fitted = Math.round(width) >= 801 ? shown.hidden
             : !shown.hidden && Math.abs(shown.width - width) <= 1 &&
               Math.abs(shown.height - height) <= 1;
+          const layout = JSON.stringify([r.x, r.y, r.width, r.height, shown.hidden,
+                                         shown.width, shown.height]);
+          const settled = window.linesLayout === layout;
+          window.linesLayout = layout;
+          return fitted && settled;
         }, null, 5000);
         const { scale, found } = await boardLines(page);
         const { least, margin, faint } = faintest(found, 128);
