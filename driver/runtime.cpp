@@ -23,9 +23,9 @@ bool is_sdl12_compat(const std::string &library)
 std::vector<Runtime> runtimes()
 {
     const Runtime compat{"compat", OSTREL_SDL12_COMPAT_DIR, false, false};
-    if (OSTREL_LINKED_SDL12_COMPAT) {
+    if (OSTREL_SDL12_COMPAT_ONLY) {
         // Where the SDL 1.2 of the system is sdl12-compat (Debian 13), there
-        // is no other.
+        // is no other; where the package needs it, no other is tried.
         return {compat};
     }
     std::vector<Runtime> all{{"classic", "", true, true}, compat};

@@ -57,9 +57,9 @@ unpack() {
     done
 }
 
-# fetch_closure DIR PACKAGE...: the packages and everything they depend on
-# (Depends and Pre-Depends, no Recommends), as an empty system would be
-# given them, into DIR.
+# fetch_closure DIR PACKAGE...: the packages (names, or paths of .deb files)
+# and everything they depend on (Depends and Pre-Depends, no Recommends), as
+# an empty system would be given them, into DIR.
 fetch_closure() {
     local dir="$1"
     shift

@@ -1,10 +1,11 @@
-# Packs an ARM build's .deb into a folder of its own and checks it as a
+# Packs a cross build's .deb into a folder of its own and checks it as a
 # distribution of that architecture would: its name and Architecture, the
 # Depends that dpkg-shlibdeps worked out from that architecture's libraries,
 # lintian, the file list, the hardening of the program it holds; and leaves
 # the program unpacked in WORK/root, where the packed program's run
 # (packed_test) starts it.
-#   cmake -DBUILD=<the ARM build> -DWORK=<scratch folder> -DARCH=arm64|armhf
+#   cmake -DBUILD=<the cross build> -DWORK=<scratch folder> -DARCH=<arch>
+#         -DSDL12_COMPAT_ONLY=<ON where it must have sdl12-compat>
 #         -DLINTER=<lintian> -DHARDENING_CHECK=<hardening-check>
 #         -DOBJDUMP=<the architecture's objdump> -DAPP_ID=<id>
 #         -DRENDERED=<ON when PNG icons are made> -P cross_package_check.cmake
@@ -33,8 +34,14 @@ message(STATUS "${name}:\n${out}")
 if(NOT out MATCHES "Architecture: ${ARCH}\n")
   message(FATAL_ERROR "not a package of ${ARCH}:\n${out}")
 endif()
-foreach(dependency "libc6 \\(>= [0-9.]+\\)" "libsdl1\\.2debian \\(>= [0-9.]+\\)"
-        "libsdl-gfx1\\.2-5 \\(>= [0-9.]+\\)")
+# Where the classic SDL 1.2 draws wrong, sdl12-compat too, unversioned: the
+# shim's Debian 12 package, and Debian 13's libsdl1.2debian, provide it.
+set(dependencies "libc6 \\(>= [0-9.]+\\)" "libsdl1\\.2debian \\(>= [0-9.]+\\)"
+    "libsdl-gfx1\\.2-5 \\(>= [0-9.]+\\)")
+if(SDL12_COMPAT_ONLY)
+  list(APPEND dependencies "libsdl1\\.2-compat-shim")
+endif()
+foreach(dependency IN LISTS dependencies)
   if(NOT out MATCHES "Depends: ([^\n]*, )?${dependency}(,|\n)")
     message(FATAL_ERROR "Depends names no ${dependency}:\n${out}")
   endif()
