@@ -18,8 +18,8 @@ set(mips64el mips64 mips64el-linux-gnuabi64 mips64el-linux-gnuabi64
     qemu-mips64el-static)
 set(riscv64 riscv64 riscv64-linux-gnu riscv64-linux-gnu qemu-riscv64-static)
 # Debian 12's classic SDL 1.2 on ppc64el blends per-pixel alpha (SDL_gfx's
-# glyphs) with AltiVec code that places the bytes as on a big-endian POWER
-# (SDL_blit_A.c, Blit32to32PixelAlphaAltivec): white text comes out yellow.
+# glyphs) with AltiVec code whose byte permutations are a big-endian POWER's
+# (SDL_blit_A.c, calc_swizzle32): white text comes out yellow.
 # The .deb there needs sdl12-compat (libsdl1.2-compat-shim, which Debian
 # 13's libsdl1.2debian provides), and its tests run on that alone.
 set(OSTREL_SDL12_COMPAT_ONLY OFF)
