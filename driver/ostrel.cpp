@@ -101,6 +101,11 @@ Step clean_end(const xdrive::Process &program)
         return {"the run ended with " + program.describe_status() +
                 "; stderr: " + program.err()};
     }
+    return clean_output(program);
+}
+
+Step clean_output(const xdrive::Process &program)
+{
     if (!program.err().empty() || !program.out().empty()) {
         return {"output from a clean run: stdout \"" + program.out() +
                 "\", stderr \"" + program.err() + "\""};
@@ -211,6 +216,11 @@ Ostrel::Ostrel(xdrive::XServer &x, Runtime runtime,
         runtime_command(runtime_, options.command), env);
 }
 
+std::string ProgramWindow::output()
+{
+    return "stderr: " + process().err();
+}
+
 Window ProgramWindow::window()
 {
     if (!window_) {
@@ -223,8 +233,8 @@ Window ProgramWindow::window()
         if (!window_) {
             throw std::runtime_error("no window titled Ostrel appeared; the "
                                      "program is " +
-                                     process().describe_status() +
-                                     ", stderr: " + process().err());
+                                     process().describe_status() + ", " +
+                                     output());
         }
     }
     return *window_;

@@ -61,6 +61,8 @@ Step wait_waiting(xdrive::Process &program, const std::string &trace_path,
                   std::chrono::milliseconds timeout = board_timeout);
 // A program that has ended did so with status 0 and wrote nothing.
 Step clean_end(const xdrive::Process &program);
+// A program that has ended wrote nothing.
+Step clean_output(const xdrive::Process &program);
 
 // Polls until the window shows the picture, or its status line reads the
 // text exactly.
@@ -84,6 +86,9 @@ class ProgramWindow
     virtual ~ProgramWindow() = default;
 
     virtual xdrive::Process &process() = 0;
+    // What the program wrote, for a message about its end: its standard
+    // error.
+    virtual std::string output();
     // The window titled Ostrel, waited for until it is mapped; throws when
     // it does not appear.
     Window window();

@@ -32,6 +32,57 @@ std::string wine_prefix_made()
     return OSTREL_WINE_PREFIX;
 }
 
+WineExit::WineExit() : trace_("wine-exit"), hold_("wine-exit-hold")
+{
+    fs::remove(hold_.path());
+}
+
+xdrive::EnvChanges WineExit::env() const
+{
+    return {{"LD_PRELOAD", OSTREL_WINE_EXIT_LIBRARY},
+            {"OSTREL_EXIT_TRACE", trace_.path()},
+            {"OSTREL_EXIT_HOLD_FILE", hold_.path()}};
+}
+
+std::optional<int> WineExit::recorded(pid_t pid) const
+{
+    std::istringstream lines(trace_.read());
+    long line_pid = 0;
+    int code = 0;
+    while (lines >> line_pid >> code) {
+        if (line_pid == pid) {
+            return code;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<int> WineExit::code(const xdrive::Process &process) const
+{
+    if (process.exited_normally()) {
+        return process.exit_code();
+    }
+    if (process.killed_by() == SIGKILL) {
+        return recorded(process.pid());
+    }
+    return std::nullopt;
+}
+
+std::string WineExit::describe(const xdrive::Process &process) const
+{
+    std::string status = process.describe_status();
+    const auto ended = recorded(process.pid());
+    if (ended && !process.exited_normally()) {
+        status += ", after Wine ended it with " + std::to_string(*ended);
+    }
+    return status;
+}
+
+void WineExit::hold_teardown()
+{
+    std::ofstream(hold_.path()).put('\n');
+}
+
 std::optional<std::string> dialog_controls(const xdrive::EnvChanges &env,
                                            const std::string &title)
 {
@@ -76,6 +127,7 @@ WindowsOstrel::WindowsOstrel(xdrive::XServer &x,
 {
     // The environment a user has, on this display.
     xdrive::EnvChanges env = prefix.env();
+    env.merge(exit_.env());
     env["DISPLAY"] = x.name();
     env["WAYLAND_DISPLAY"] = std::nullopt;
     env["SDL_VIDEODRIVER"] = std::nullopt;
@@ -217,7 +269,10 @@ Step WindowsOstrel::expect_clean_exit()
     if (!process_->wait_for_exit(exit_timeout)) {
         return {"the program did not end"};
     }
-    Step end = clean_end(*process_);
+    if (exit_code() != 0) {
+        return {"the run ended with " + describe_end() + "; " + output()};
+    }
+    Step end = clean_output(*process_);
     if (!end) {
         return end;
     }
@@ -231,6 +286,27 @@ Step WindowsOstrel::expect_clean_exit()
                 "\""};
     }
     return {};
+}
+
+std::string WindowsOstrel::output()
+{
+    std::string all = ProgramWindow::output();
+    for (const std::string name : {"stdout.txt", "stderr.txt"}) {
+        if (const auto text = shim_file(name)) {
+            all += ", " + name + ": \"" + *text + "\"";
+        }
+    }
+    return all;
+}
+
+std::optional<int> WindowsOstrel::exit_code() const
+{
+    return exit_.code(*process_);
+}
+
+std::string WindowsOstrel::describe_end() const
+{
+    return exit_.describe(*process_);
 }
 
 Step WindowsOstrel::close_and_expect_clean_exit()

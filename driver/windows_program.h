@@ -53,6 +53,37 @@ class UnpackedZip
     std::string folder_;
 };
 
+// The code Wine ended a Windows program's process with, as the library
+// preloaded into that process records it (wine_exit.cpp): Wine's server
+// kills a process still tearing down half a second after Wine ended it,
+// which a loaded machine can take, and its Unix status then says nothing of
+// the program.
+class WineExit
+{
+  public:
+    WineExit();
+    WineExit(const WineExit &) = delete;
+    WineExit &operator=(const WineExit &) = delete;
+
+    // For the program's process: the library, and where it records.
+    xdrive::EnvChanges env() const;
+    // The process's exit code; for one that the server killed after Wine
+    // had ended it, the code Wine ended it with; nullopt for one killed
+    // before.
+    std::optional<int> code(const xdrive::Process &process) const;
+    // Its status, and the code Wine ended it with where the two differ.
+    std::string describe(const xdrive::Process &process) const;
+    // From now on, a process that Wine ends holds in its teardown, longer
+    // than the server waits for it.
+    void hold_teardown();
+
+  private:
+    std::optional<int> recorded(pid_t pid) const;
+
+    xdrive::TempFile trace_;
+    xdrive::TempFile hold_;
+};
+
 struct WindowsOptions {
     // On top of the prefix's and the display's.
     xdrive::EnvChanges env;
@@ -113,9 +144,17 @@ class WindowsOstrel : public ProgramWindow
     // Return, then the finished board under the done line.
     Step reach_prompt();
     Step finish_board();
-    // Ends with status 0, no output and no stdout.txt or stderr.txt left
-    // beside the .exe.
+    // Ends with code 0 (exit()), no output and no stdout.txt or stderr.txt
+    // left beside the .exe.
     Step expect_clean_exit();
+    // The code Wine ended the program with (WineExit::code), and how it
+    // ended.
+    std::optional<int> exit_code() const;
+    std::string describe_end() const;
+    WineExit &wine_exit()
+    {
+        return exit_;
+    }
     // Keeps the picture, then asks the window to close.
     Step close_and_expect_clean_exit();
 
@@ -138,11 +177,15 @@ class WindowsOstrel : public ProgramWindow
     // With options.from_terminal: what a person types there.
     void type_in_terminal(const std::string &text);
 
+    // Its standard error, and SDL's stdout.txt and stderr.txt.
+    std::string output() override;
+
     // SDL's stdout.txt or stderr.txt beside the .exe; nullopt when absent.
     std::optional<std::string> shim_file(const std::string &name) const;
 
   private:
     std::string folder_;
+    WineExit exit_;
     std::unique_ptr<xdrive::Process> process_;
     std::unique_ptr<xdrive::KeptPicture> kept_;
     std::optional<long> hold_after_cell_;

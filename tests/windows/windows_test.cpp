@@ -724,8 +724,7 @@ TEST_P(CtrlC, EndsTheRunAtOnceAndLeavesNothingBesideTheProgram)
     }
     ostrel.type_in_terminal("\x03");
     ASSERT_TRUE(ostrel.process().wait_for_exit(exit_timeout)) << "the run ends";
-    EXPECT_EQ(ostrel.process().exit_code(), 0x3a)
-        << ostrel.process().describe_status();
+    EXPECT_EQ(ostrel.exit_code(), 0x3a) << ostrel.describe_end();
     EXPECT_FALSE(x->find_window("Ostrel")) << "its window is gone";
     EXPECT_EQ(files_in(zip.folder()), unpacked)
         << "no stdout.txt or stderr.txt left beside ostrel.exe";
@@ -875,6 +874,8 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
     for (const auto &[name, value] : c.env) {
         env[name] = value;
     }
+    const WineExit ended;
+    env.merge(ended.env());
     std::vector<std::string> args = launcher;
     args.push_back(c.from_console ? xdrive::WinePrefix::windows_path(zip.exe())
                                   : zip.exe());
@@ -899,7 +900,7 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
     }
     ASSERT_TRUE(program.wait_for_exit(exit_timeout))
         << "the program ends, " << program.describe_status();
-    EXPECT_EQ(program.exit_code(), 1) << program.describe_status();
+    EXPECT_EQ(ended.code(program), 1) << ended.describe(program);
     EXPECT_FALSE(x->find_window("Ostrel")) << "no window is left";
 
     const fs::path folder = fs::path(zip.exe()).parent_path();
@@ -945,6 +946,40 @@ TEST_F(Crash, EndsTheProgramWithoutADialog)
     EXPECT_FALSE(x->find_window("Program Error")) << "Wine's crash dialog";
     ASSERT_TRUE(ended) << "the crashed program ends";
     EXPECT_NE(crash.exit_code(), 0) << crash.describe_status();
+}
+
+// How a run's end is judged under Wine, whose server kills a process still
+// tearing down half a second after Wine ended it (server/process.c,
+// process_sigkill), as a loaded machine can have it: by the code Wine ended
+// the program with. The teardown is held past the server's wait; a program
+// killed before it ends is no clean end.
+class Teardown : public testing::Test, protected WineFixture
+{
+};
+
+TEST_F(Teardown, KilledByWineAfterTheProgramEndedWithZeroIsACleanEnd)
+{
+    start(openbox);
+    UnpackedZip zip;
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), {});
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    ASSERT_TRUE(ok(ostrel.finish_board()));
+    ostrel.wine_exit().hold_teardown();
+    EXPECT_TRUE(ok(ostrel.close_and_expect_clean_exit()));
+    EXPECT_EQ(ostrel.process().killed_by(), SIGKILL)
+        << "the held teardown outlasted the server's wait: "
+        << ostrel.describe_end();
+}
+
+TEST_F(Teardown, KilledBeforeTheProgramEndedIsNoCleanEnd)
+{
+    start(openbox);
+    UnpackedZip zip;
+    WindowsOstrel ostrel(*x, *prefix, zip.exe(), {});
+    ASSERT_TRUE(ok(ostrel.reach_prompt()));
+    ostrel.process().signal(SIGKILL);
+    EXPECT_FALSE(ok(ostrel.expect_clean_exit()));
+    EXPECT_EQ(ostrel.exit_code(), std::nullopt) << ostrel.describe_end();
 }
 
 const std::string uninstall_key =
