@@ -48,10 +48,10 @@ std::optional<int> WineExit::recorded(pid_t pid) const
 {
     std::istringstream lines(trace_.read());
     long line_pid = 0;
-    int code = 0;
-    while (lines >> line_pid >> code) {
+    int ended = 0;
+    while (lines >> line_pid >> ended) {
         if (line_pid == pid) {
-            return code;
+            return ended;
         }
     }
     return std::nullopt;

@@ -57,16 +57,19 @@ template <typename Function> Function next(const char *name)
 
 } // namespace
 
+// Declared in <stdlib.h> and <unistd.h>, which name the code __status.
 extern "C" {
 
-[[noreturn]] void exit(int code) noexcept
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+void exit(int code) noexcept
 {
     record(code);
     next<void (*)(int)>("exit")(code);
     std::abort();
 }
 
-[[noreturn]] void _exit(int code) noexcept
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+void _exit(int code)
 {
     record(code);
     next<void (*)(int)>("_exit")(code);

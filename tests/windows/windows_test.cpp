@@ -77,13 +77,26 @@ class WineFixture
     }
 
     // What a Windows program other than Ostrel is run with: the prefix,
-    // on the test's desktop.
+    // on the test's desktop, with the code Wine ends it with recorded.
     xdrive::EnvChanges desktop_env() const
     {
         xdrive::EnvChanges env = prefix->env();
         env["DISPLAY"] = x->name();
+        env.merge(exits.env());
         return env;
     }
+
+    // The code Wine ended a program of desktop_env() with (WineExit).
+    std::optional<int> ended_with(const xdrive::Process &program) const
+    {
+        return exits.code(program);
+    }
+    std::string described(const xdrive::Process &program) const
+    {
+        return exits.describe(program);
+    }
+
+    WineExit exits;
 
     // Declared so that the program goes first, then its prefix, then the
     // window manager and the server.
@@ -874,8 +887,6 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
     for (const auto &[name, value] : c.env) {
         env[name] = value;
     }
-    const WineExit ended;
-    env.merge(ended.env());
     std::vector<std::string> args = launcher;
     args.push_back(c.from_console ? xdrive::WinePrefix::windows_path(zip.exe())
                                   : zip.exe());
@@ -900,7 +911,7 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
     }
     ASSERT_TRUE(program.wait_for_exit(exit_timeout))
         << "the program ends, " << program.describe_status();
-    EXPECT_EQ(ended.code(program), 1) << ended.describe(program);
+    EXPECT_EQ(ended_with(program), 1) << described(program);
     EXPECT_FALSE(x->find_window("Ostrel")) << "no window is left";
 
     const fs::path folder = fs::path(zip.exe()).parent_path();
@@ -945,7 +956,7 @@ TEST_F(Crash, EndsTheProgramWithoutADialog)
     const bool ended = crash.wait_for_exit(exit_timeout);
     EXPECT_FALSE(x->find_window("Program Error")) << "Wine's crash dialog";
     ASSERT_TRUE(ended) << "the crashed program ends";
-    EXPECT_NE(crash.exit_code(), 0) << crash.describe_status();
+    EXPECT_NE(ended_with(crash), 0) << described(crash);
 }
 
 // How a run's end is judged under Wine, whose server kills a process still
@@ -999,7 +1010,7 @@ class InstallerTest : public Base, protected WineFixture
             xdrive::Process reg(xdrive::WinePrefix::command(
                                     {"reg", "query", uninstall_key, view}),
                                 desktop_env());
-            if (reg.wait_for_exit(exit_timeout) && reg.exit_code() == 0) {
+            if (reg.wait_for_exit(exit_timeout) && ended_with(reg) == 0) {
                 return reg.out();
             }
         }
@@ -1014,9 +1025,9 @@ class InstallerTest : public Base, protected WineFixture
         if (!p.wait_for_exit(board_timeout)) {
             return testing::AssertionFailure() << args.at(0) << " did not end";
         }
-        if (p.exit_code() != 0) {
+        if (ended_with(p) != 0) {
             return testing::AssertionFailure()
-                   << args.at(0) << " failed: " << p.describe_status();
+                   << args.at(0) << " failed: " << described(p);
         }
         if (!prefix->wait_idle(board_timeout)) {
             return testing::AssertionFailure()
@@ -1066,7 +1077,7 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
         xdrive::WinePrefix::command({windows_installer(), "/S"}),
         desktop_env());
     ASSERT_TRUE(install.wait_for_exit(board_timeout)) << "the installer ends";
-    ASSERT_EQ(install.exit_code(), 0) << install.describe_status();
+    ASSERT_EQ(ended_with(install), 0) << described(install);
     ASSERT_TRUE(prefix->wait_idle(board_timeout));
 
     const fs::path installed =
@@ -1100,7 +1111,7 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
             {(installed / "Uninstall.exe").string(), "/S"}),
         desktop_env());
     ASSERT_TRUE(uninstall.wait_for_exit(board_timeout));
-    EXPECT_EQ(uninstall.exit_code(), 0) << uninstall.describe_status();
+    EXPECT_EQ(ended_with(uninstall), 0) << described(uninstall);
     ASSERT_TRUE(prefix->wait_idle(board_timeout)) << "the uninstaller ends";
     EXPECT_FALSE(fs::exists(installed)) << "the program's folder is removed";
     EXPECT_FALSE(start_menu_entry()) << "the Start menu entry is removed";
@@ -1126,7 +1137,7 @@ TEST_F(Installer,
         xdrive::WinePrefix::command({(installed / "ostrel.exe").string()}),
         no_display);
     ASSERT_TRUE(program.wait_for_exit(exit_timeout));
-    ASSERT_EQ(program.exit_code(), 1) << program.describe_status();
+    ASSERT_EQ(ended_with(program), 1) << described(program);
     ASSERT_TRUE(fs::exists(installed / "stderr.txt"))
         << "the failed start wrote its error line into the folder";
 
