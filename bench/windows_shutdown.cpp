@@ -1,11 +1,11 @@
 // Counts how often the Windows program's shutdown goes wrong under Wine:
 // each run goes through the prompt, Return, the done line and a close, as a
-// user's does, and ends either cleanly (status 0, nothing written) or not
-// (a crash, another status, output, no end at all, or a window gone
-// before the done line was on the screen), and how long the end took from
-// a close at the done line. The shutdown's race with SDL's timer thread
-// shows only now and then, and more often on a loaded machine: run it
-// beside busy loops on every core (scripts/bench-windows does).
+// user's does, and ends either cleanly (code 0 as Wine ended it, WineExit;
+// nothing written) or not (a crash, another code, output, no end at all, or
+// a window gone before the done line was on the screen), and how long the
+// end took from a close at the done line. The shutdown's race with SDL's
+// timer thread shows only now and then, and more often on a loaded machine:
+// run it beside busy loops on every core (scripts/bench-windows does).
 //
 //   ostrel-bench-windows [--runs N] [--stopped] [--exe PATH]
 //
@@ -81,8 +81,8 @@ Outcome run_once(xdrive::XServer &x, const xdrive::WinePrefix &prefix,
                  std::chrono::steady_clock::now() - *closed)
                  .count();
     }
-    if (ostrel.process().exit_code() != 0) {
-        return {"ended with " + ostrel.process().describe_status() + ":\n" +
+    if (ostrel.exit_code() != 0) {
+        return {"ended with " + ostrel.describe_end() + ":\n" +
                     ostrel.process().err(),
                 ms};
     }
