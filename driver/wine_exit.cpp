@@ -1,7 +1,7 @@
 // Preloaded into the Unix process that Wine runs a Windows program in:
 // records the code Wine ends the process with, as its exit status has it
-// (the low byte), a line "PID CODE" appended
-// to the file named by OSTREL_EXIT_TRACE, and passes the call on. Wine's
+// (the low byte), a line "PID CODE" appended to the file named by
+// OSTREL_EXIT_TRACE, and passes the call on. Wine's
 // server kills a process that is still there half a second after its last
 // thread ended (server/process.c, process_sigkill), and a loaded machine can
 // take that long to tear one down: the process is then "killed by signal 9"

@@ -86,16 +86,7 @@ class WineFixture
         return env;
     }
 
-    // The code Wine ended a program of desktop_env() with (WineExit).
-    std::optional<int> ended_with(const xdrive::Process &program) const
-    {
-        return exits.code(program);
-    }
-    std::string described(const xdrive::Process &program) const
-    {
-        return exits.describe(program);
-    }
-
+    // The code Wine ended each program of desktop_env() with.
     WineExit exits;
 
     // Declared so that the program goes first, then its prefix, then the
@@ -911,7 +902,7 @@ TEST_P(NoWindowRun, SaysSoWhereTheUserReadsItAndExits1)
     }
     ASSERT_TRUE(program.wait_for_exit(exit_timeout))
         << "the program ends, " << program.describe_status();
-    EXPECT_EQ(ended_with(program), 1) << described(program);
+    EXPECT_EQ(exits.code(program), 1) << exits.describe(program);
     EXPECT_FALSE(x->find_window("Ostrel")) << "no window is left";
 
     const fs::path folder = fs::path(zip.exe()).parent_path();
@@ -956,7 +947,7 @@ TEST_F(Crash, EndsTheProgramWithoutADialog)
     const bool ended = crash.wait_for_exit(exit_timeout);
     EXPECT_FALSE(x->find_window("Program Error")) << "Wine's crash dialog";
     ASSERT_TRUE(ended) << "the crashed program ends";
-    EXPECT_NE(ended_with(crash), 0) << described(crash);
+    EXPECT_NE(exits.code(crash), 0) << exits.describe(crash);
 }
 
 // How a run's end is judged under Wine, whose server kills a process still
@@ -1010,7 +1001,7 @@ class InstallerTest : public Base, protected WineFixture
             xdrive::Process reg(xdrive::WinePrefix::command(
                                     {"reg", "query", uninstall_key, view}),
                                 desktop_env());
-            if (reg.wait_for_exit(exit_timeout) && ended_with(reg) == 0) {
+            if (reg.wait_for_exit(exit_timeout) && exits.code(reg) == 0) {
                 return reg.out();
             }
         }
@@ -1025,9 +1016,9 @@ class InstallerTest : public Base, protected WineFixture
         if (!p.wait_for_exit(board_timeout)) {
             return testing::AssertionFailure() << args.at(0) << " did not end";
         }
-        if (ended_with(p) != 0) {
+        if (exits.code(p) != 0) {
             return testing::AssertionFailure()
-                   << args.at(0) << " failed: " << described(p);
+                   << args.at(0) << " failed: " << exits.describe(p);
         }
         if (!prefix->wait_idle(board_timeout)) {
             return testing::AssertionFailure()
@@ -1077,7 +1068,7 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
         xdrive::WinePrefix::command({windows_installer(), "/S"}),
         desktop_env());
     ASSERT_TRUE(install.wait_for_exit(board_timeout)) << "the installer ends";
-    ASSERT_EQ(ended_with(install), 0) << described(install);
+    ASSERT_EQ(exits.code(install), 0) << exits.describe(install);
     ASSERT_TRUE(prefix->wait_idle(board_timeout));
 
     const fs::path installed =
@@ -1111,7 +1102,7 @@ TEST_F(Installer, InstallsSilentlyTheProgramRunsAndTheUninstallerRemovesIt)
             {(installed / "Uninstall.exe").string(), "/S"}),
         desktop_env());
     ASSERT_TRUE(uninstall.wait_for_exit(board_timeout));
-    EXPECT_EQ(ended_with(uninstall), 0) << described(uninstall);
+    EXPECT_EQ(exits.code(uninstall), 0) << exits.describe(uninstall);
     ASSERT_TRUE(prefix->wait_idle(board_timeout)) << "the uninstaller ends";
     EXPECT_FALSE(fs::exists(installed)) << "the program's folder is removed";
     EXPECT_FALSE(start_menu_entry()) << "the Start menu entry is removed";
@@ -1137,7 +1128,7 @@ TEST_F(Installer,
         xdrive::WinePrefix::command({(installed / "ostrel.exe").string()}),
         no_display);
     ASSERT_TRUE(program.wait_for_exit(exit_timeout));
-    ASSERT_EQ(ended_with(program), 1) << described(program);
+    ASSERT_EQ(exits.code(program), 1) << exits.describe(program);
     ASSERT_TRUE(fs::exists(installed / "stderr.txt"))
         << "the failed start wrote its error line into the folder";
 
@@ -1206,6 +1197,27 @@ std::map<std::string, RegValue> registry_values(const std::string &entry)
                                   : line.substr(data_at + gap.size())};
     }
     return values;
+}
+
+// The data of the value named so of the installed programs' entry; empty
+// when there is none.
+std::string entry_value(const std::string &entry, const std::string &name)
+{
+    const std::map<std::string, RegValue> values = registry_values(entry);
+    const auto found = values.find(name);
+    return found == values.end() ? std::string() : found->second.data;
+}
+
+// After an upgrade of the installation in folder: the program is there
+// still, and nothing went to the default folder.
+void expect_upgraded_in_place(const xdrive::WinePrefix &prefix,
+                              const std::string &folder)
+{
+    EXPECT_TRUE(
+        fs::exists(fs::path(prefix.drive_c_path(folder)) / "ostrel.exe"))
+        << "upgraded in place";
+    EXPECT_FALSE(fs::exists(prefix.drive_c_path(default_folder)))
+        << "not moved to " << default_folder;
 }
 
 // The size of the files in a folder, in KiB, as Windows counts it.
@@ -1332,14 +1344,8 @@ TEST_F(Installer, InstallingAgainSilentlyUpgradesInPlaceAndLeavesNothingAfter)
     ASSERT_TRUE(fs::exists(installed / "ostrel.exe")) << "installed there";
 
     ASSERT_TRUE(run_to_end({windows_installer(), "/S"}));
-    EXPECT_TRUE(fs::exists(installed / "ostrel.exe")) << "upgraded in place";
-    EXPECT_FALSE(fs::exists(prefix->drive_c_path(default_folder)))
-        << "not moved to " << default_folder;
-    const std::map<std::string, RegValue> values =
-        registry_values(uninstall_entry());
-    EXPECT_EQ(values.count("UninstallString") == 1
-                  ? values.at("UninstallString").data
-                  : "",
+    expect_upgraded_in_place(*prefix, users_folder);
+    EXPECT_EQ(entry_value(uninstall_entry(), "UninstallString"),
               "\"" + users_folder + "\\Uninstall.exe\"")
         << "the one entry is the upgraded installation's";
     EXPECT_TRUE(start_menu_entry()) << "the Start menu entry";
@@ -1559,16 +1565,8 @@ TEST_F(Pages, OfAnUpgradeSayWhatIsInstalledWhereAndOfferItsFolder)
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(install.wait_for_exit(exit_timeout)) << "Finish ends it";
 
-    const fs::path installed = prefix->drive_c_path(users_folder);
-    EXPECT_TRUE(fs::exists(installed / "ostrel.exe")) << "upgraded in place";
-    EXPECT_FALSE(fs::exists(prefix->drive_c_path(default_folder)))
-        << "not moved to " << default_folder;
-    const std::map<std::string, RegValue> values =
-        registry_values(uninstall_entry());
-    EXPECT_EQ(values.count("DisplayVersion") == 1
-                  ? values.at("DisplayVersion").data
-                  : "",
-              OSTREL_VERSION)
+    expect_upgraded_in_place(*prefix, users_folder);
+    EXPECT_EQ(entry_value(uninstall_entry(), "DisplayVersion"), OSTREL_VERSION)
         << "the entry is the new version's";
 }
 
